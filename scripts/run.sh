@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Starts Kestrova on the current X display, or on a virtual one when there is none.
+set -euo pipefail
+binary=${1:-build/src/kestrova}
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$binary"
+fi
+
+echo "No X display is reachable; starting a virtual one (Xvfb with openbox and a tray)."
+export KESTROVA_TRAY=1
+exec "$(dirname "$0")/with-xvfb.sh" bash -c '
+  echo "Kestrova runs on the virtual display $DISPLAY. From another shell, for example:"
+  echo "  DISPLAY=$DISPLAY xclip -selection clipboard <<< \"some text\"   # copy something"
+  echo "  DISPLAY=$DISPLAY xdotool key ctrl+shift+v                      # the shelf hot key"
+  echo "  DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- shot.png     # a screenshot"
+  echo "Press Ctrl-C here to stop."
+  exec "$0"' "$binary"

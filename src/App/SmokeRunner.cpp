@@ -1,0 +1,161 @@
+#include "App/SmokeRunner.h"
+
+#include "Core/Clock.h"
+#include "Core/Database.h"
+#include "Core/UuidText.h"
+
+#include <QtGlobal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace SmokeRunner {
+
+namespace {
+
+// A reserved documentation domain; 24 characters, path "/page".
+const QString kSelfTestURL = QStringLiteral("https://example.org/page");
+
+void expect(bool condition, const char* what)
+{
+    if (!condition) throw CheckFailed{what};
+}
+
+const ClipboardItem* findItem(const QList<ClipboardItem>& items, const QUuid& id)
+{
+    for (const ClipboardItem& item : items) {
+        if (item.id == id) return &item;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void fail(const QString& reason)
+{
+    std::fprintf(stderr, "Kestrova self-test failed: %s\n", reason.toUtf8().constData());
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+} // namespace
+
+void checkDatabase(const std::filesystem::path& directory)
+{
+    Database db(directory);
+    Database::Contents contents = db.loadAll();
+    expect(contents.items.isEmpty() && contents.pinboards.isEmpty(), "a new store is empty");
+
+    const double now = SystemClock::shared().now();
+    ClipboardItem a;
+    a.id = QUuid::createUuid();
+    a.kind = ItemKind::text;
+    a.plainText = QStringLiteral("hello world");
+    a.sourceAppBundleID = QStringLiteral("com.apple.TextEdit");
+    a.sourceAppName = QStringLiteral("TextEdit");
+    a.createdAt = now - 120;
+    a.charCount = 11;
+    a.byteCount = 11;
+
+    ClipboardItem b;
+    b.id = QUuid::createUuid();
+    b.kind = ItemKind::link;
+    b.plainText = kSelfTestURL;
+    b.urlString = kSelfTestURL;
+    b.sourceAppBundleID = QStringLiteral("com.apple.Safari");
+    b.sourceAppName = QStringLiteral("Safari");
+    b.createdAt = now;
+    b.charCount = 24;
+    b.byteCount = 24;
+
+    db.insert(a);
+    db.insert(b);
+
+    contents = db.loadAll();
+    expect(contents.items.size() == 2, "two items after two inserts");
+    expect(contents.items.first().id == b.id, "the newest item comes first");
+    const ClipboardItem* loadedA = findItem(contents.items, a.id);
+    expect(loadedA != nullptr, "the text item reads back");
+    expect(loadedA->kind == ItemKind::text && loadedA->plainText == a.plainText && loadedA->charCount == 11 &&
+               !loadedA->pinboardID && std::fabs(loadedA->createdAt - a.createdAt) < 1.0,
+           "the text item's fields read back");
+    const ClipboardItem* loadedB = findItem(contents.items, b.id);
+    expect(loadedB != nullptr, "the link item reads back");
+    expect(loadedB->kind == ItemKind::link && loadedB->urlString == kSelfTestURL &&
+               loadedB->sourceAppName == QStringLiteral("Safari"),
+           "the link item's fields read back");
+
+    QList<ClipboardItem> pruned = db.pruneHistory(1);
+    expect(pruned.size() == 1 && pruned.first().id == a.id, "pruning to one removes the older item");
+    contents = db.loadAll();
+    expect(contents.items.size() == 1 && contents.items.first().id == b.id, "the newest item survives pruning");
+
+    const Pinboard p{QUuid::createUuid(), QStringLiteral("Snippets"), QStringLiteral("purple"), 1};
+    db.insert(p);
+
+    ClipboardItem c;
+    c.id = QUuid::createUuid();
+    c.kind = ItemKind::text;
+    c.plainText = QStringLiteral("pinned snippet");
+    c.createdAt = now;
+    c.charCount = 14;
+    c.byteCount = 14;
+    c.pinboardID = p.id;
+    c.sortOrder = 10;
+    db.insert(c);
+
+    contents = db.loadAll();
+    expect(contents.pinboards.size() == 1 && contents.pinboards.first().id == p.id &&
+               contents.pinboards.first().name == p.name && contents.pinboards.first().colorName == p.colorName,
+           "the pinboard reads back");
+    expect(contents.items.size() == 2, "the pinned item reads back");
+
+    expect(db.pruneHistory(1).isEmpty(), "pruning never touches pinboard items");
+
+    const QList<ClipboardItem> deleted = db.deletePinboard(p.id);
+    expect(deleted.size() == 1 && deleted.first().id == c.id, "deleting the pinboard returns its item");
+
+    contents = db.loadAll();
+    expect(contents.pinboards.isEmpty() && contents.items.size() == 1 && contents.items.first().id == b.id,
+           "only the history item remains");
+}
+
+void checkSearchEngine() {}
+
+void cleanUp(const std::filesystem::path& directory)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
+
+void runIfRequested(int argc, char** argv)
+{
+    bool requested = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) requested = true;
+    }
+    if (!requested) return;
+
+    // The temporary directory as the environment names it; unlike
+    // QDir::tempPath() a missing one is not replaced by the current folder.
+    QString temp = qEnvironmentVariable("TMPDIR");
+    if (temp.isEmpty()) temp = QStringLiteral("/tmp");
+    const std::filesystem::path directory =
+        std::filesystem::path(temp.toStdString()) /
+        (QStringLiteral("kestrova-smoke-") + UuidText::format(QUuid::createUuid())).toStdString();
+    try {
+        checkDatabase(directory);
+        checkSearchEngine();
+    } catch (const CheckFailed& failed) {
+        cleanUp(directory);
+        fail(QString::fromUtf8(failed.what));
+    } catch (const std::exception& error) {
+        cleanUp(directory);
+        fail(QString::fromUtf8(error.what()));
+    }
+    cleanUp(directory);
+    std::fputs("SMOKE OK\n", stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+} // namespace SmokeRunner

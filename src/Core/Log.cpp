@@ -1,0 +1,10 @@
+#include "Core/Log.h"
+
+#include <QDebug>
+
+namespace Log {
+void write(const QString& line)
+{
+    qInfo().noquote() << line;
+}
+} // namespace Log

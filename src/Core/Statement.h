@@ -1,0 +1,50 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement of the store. Finalized as soon as stepping reaches
+// its end, on every error, and in any case when destroyed. Never reused.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bindText(int position, const std::optional<QString>& text);
+    void bindBlob(int position, const std::optional<QByteArray>& data);
+    void bindOptionalInt64(int position, const std::optional<qint64>& value);
+    void bindInt64(int position, qint64 value);
+    void bindDouble(int position, double value);
+
+    // Steps once: true for a row, false at the end (which finalizes).
+    // Anything else raises stepFailed.
+    bool step();
+    // Steps to the end, skipping rows.
+    void run();
+
+    // Column reads of the current row.
+    bool isNull(int column) const;
+    std::optional<QString> text(int column) const;
+    std::optional<QByteArray> blob(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+
+    const QString& sql() const { return m_sql; }
+
+private:
+    void finalize();
+    void check(int result);
+    [[noreturn]] void fail();
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_handle = nullptr;
+    QString m_sql;
+};
+
+// SQLite's error text for the connection, or "unknown SQLite error".
+QString sqliteMessage(sqlite3* db);

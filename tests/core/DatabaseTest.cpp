@@ -1,0 +1,376 @@
+#include "Core/Database.h"
+#include "Core/UuidText.h"
+#include "support/LogCapture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Raw access to the file, beside the store, for what the store's API hides.
+class RawSqlite {
+public:
+    explicit RawSqlite(const fs::path& file) { sqlite3_open(file.c_str(), &m_db); }
+    ~RawSqlite() { sqlite3_close(m_db); }
+    void exec(const char* sql)
+    {
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    }
+    QString text(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr);
+        QString result;
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            result = sqlite3_column_type(s, 0) == SQLITE_NULL
+                         ? QStringLiteral("<null>")
+                         : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+        return result;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+ClipboardItem textItem(const QString& text, double createdAt, std::optional<QUuid> pinboard = std::nullopt)
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = ItemKind::text;
+    item.plainText = text;
+    item.createdAt = createdAt;
+    item.charCount = text.size();
+    item.byteCount = text.toUtf8().size();
+    item.pinboardID = pinboard;
+    return item;
+}
+
+QList<QUuid> ids(const QList<ClipboardItem>& items)
+{
+    QList<QUuid> result;
+    for (const ClipboardItem& i : items) result << i.id;
+    return result;
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    fs::path dir() const { return fs::path(temp.path().toStdString()) / "store"; }
+    fs::path file() const { return dir() / "kestrova.sqlite3"; }
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, NewFolderGivesAnEmptyPrivateDatabaseWithTheSchema)
+{
+    {
+        Database db(dir());
+        const Database::Contents contents = db.loadAll();
+        EXPECT_TRUE(contents.items.isEmpty());
+        EXPECT_TRUE(contents.pinboards.isEmpty());
+    }
+    RawSqlite raw(file());
+    EXPECT_EQ(raw.text("PRAGMA user_version;"), "1");
+    EXPECT_EQ(raw.text("PRAGMA journal_mode;"), "wal");
+    EXPECT_EQ(raw.text("SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('items'));"),
+              "id,kind,plain_text,rtf_data,html_string,image_file,thumb_file,file_paths,color_hex,url_string,"
+              "source_bundle_id,source_app_name,created_at,char_count,pixel_width,pixel_height,byte_count,"
+              "pinboard_id,sort_order");
+    EXPECT_EQ(raw.text("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
+                       "AND name LIKE 'idx_%' ORDER BY name);"),
+              "idx_items_created_at,idx_items_pinboard");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(dir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Opening again keeps the schema and succeeds.
+    EXPECT_NO_THROW(Database again(dir()));
+    EXPECT_EQ(raw.text("PRAGMA user_version;"), "1");
+}
+
+TEST_F(DatabaseTest, ItemsRoundTripWithEveryField)
+{
+    const QUuid board = QUuid::createUuid();
+    ClipboardItem rich = textItem(QStringLiteral("Grüße ✓"), 100);
+    rich.kind = ItemKind::richText;
+    rich.rtfData = QByteArray(""); // empty, not absent
+    rich.htmlString = QStringLiteral("<b>Grüße</b>");
+    rich.sourceAppBundleID = QStringLiteral("org.gnome.TextEditor");
+    rich.sourceAppName = QStringLiteral("Text Editor");
+    rich.pinboardID = board;
+    rich.sortOrder = 2.5;
+
+    ClipboardItem image;
+    image.id = QUuid::createUuid();
+    image.kind = ItemKind::image;
+    image.imageFileName = UuidText::format(image.id) + ".png";
+    image.thumbFileName = UuidText::format(image.id) + "-thumb.png";
+    image.pixelSize = PixelSize{6000, 4000};
+    image.byteCount = 123456789012LL;
+    image.createdAt = 200.125;
+
+    ClipboardItem fileItem = textItem(QStringLiteral("/tmp/a b"), 300);
+    fileItem.kind = ItemKind::file;
+    fileItem.fileURLPaths = {QStringLiteral("/tmp/a b")};
+    fileItem.charCount.reset();
+
+    ClipboardItem empty = textItem(QString(""), 50);
+
+    Database db(dir());
+    for (const ClipboardItem& item : {rich, image, fileItem, empty}) db.insert(item);
+    const QList<ClipboardItem> loaded = db.loadAll().items;
+    ASSERT_EQ(loaded.size(), 4);
+    EXPECT_EQ(loaded[0], fileItem);
+    EXPECT_EQ(loaded[1], image);
+    EXPECT_EQ(loaded[2], rich);
+    EXPECT_EQ(loaded[3], empty);
+    ASSERT_TRUE(loaded[2].rtfData.has_value());
+    EXPECT_TRUE(loaded[2].rtfData->isEmpty());
+    EXPECT_FALSE(loaded[3].pixelSize.has_value());
+    ASSERT_TRUE(loaded[3].plainText.has_value());
+
+    RawSqlite raw(file());
+    const QString idText = UuidText::format(fileItem.id);
+    EXPECT_EQ(idText, idText.toUpper());
+    EXPECT_EQ(raw.text(("SELECT file_paths FROM items WHERE id = '" + idText + "';").toUtf8()), "[\"\\/tmp\\/a b\"]");
+    EXPECT_EQ(raw.text(("SELECT typeof(rtf_data) || length(rtf_data) FROM items WHERE id = '" +
+                        UuidText::format(rich.id) + "';")
+                           .toUtf8()),
+              "blob0");
+    EXPECT_EQ(raw.text(("SELECT file_paths FROM items WHERE id = '" + UuidText::format(empty.id) + "';").toUtf8()),
+              "[]");
+}
+
+TEST_F(DatabaseTest, UpdateReplacesOrInserts)
+{
+    Database db(dir());
+    ClipboardItem item = textItem(QStringLiteral("a"), 1);
+    db.update(item); // no row yet: inserted
+    item.createdAt = 5;
+    item.plainText = QStringLiteral("b");
+    db.update(item);
+    EXPECT_EQ(db.loadAll().items, QList<ClipboardItem>{item});
+
+    Pinboard board{QUuid::createUuid(), QStringLiteral("Work"), QStringLiteral("red"), 1};
+    db.update(board);
+    board.name = QStringLiteral("Home");
+    db.update(board);
+    EXPECT_EQ(db.loadAll().pinboards, QList<Pinboard>{board});
+}
+
+TEST_F(DatabaseTest, PinboardsLoadBySortOrderThenName)
+{
+    Database db(dir());
+    const Pinboard b{QUuid::createUuid(), QStringLiteral("b"), QStringLiteral("red"), 1};
+    const Pinboard a{QUuid::createUuid(), QStringLiteral("a"), QStringLiteral("green"), 1};
+    const Pinboard first{QUuid::createUuid(), QStringLiteral("z"), QStringLiteral("not a colour"), 0};
+    for (const Pinboard& p : {b, a, first}) db.insert(p);
+    EXPECT_EQ(db.loadAll().pinboards, (QList<Pinboard>{first, a, b}));
+}
+
+TEST_F(DatabaseTest, BadRowsAreSkippedOrRepairedWithALogLine)
+{
+    const ClipboardItem good = textItem(QStringLiteral("good"), 10);
+    {
+        Database db(dir());
+        db.insert(good);
+    }
+    const QString folderID = UuidText::format(QUuid::createUuid());
+    const QString badBoardID = UuidText::format(QUuid::createUuid());
+    const QString badPathsID = UuidText::format(QUuid::createUuid());
+    {
+        RawSqlite raw(file());
+        raw.exec(("INSERT INTO items (id, kind, created_at) VALUES ('" + folderID + "', 'folder', 1);").toUtf8());
+        raw.exec("INSERT INTO items (id, kind, created_at) VALUES ('not-a-uuid', 'text', 2);");
+        raw.exec(("INSERT INTO items (id, kind, created_at, pinboard_id) VALUES ('" + badBoardID +
+                  "', 'text', 3, 'xyz');")
+                     .toUtf8());
+        raw.exec(("INSERT INTO items (id, kind, created_at, file_paths) VALUES ('" + badPathsID +
+                  "', 'file', 4, '{\"a\":1}');")
+                     .toUtf8());
+        raw.exec("INSERT INTO pinboards (id, name, color_name) VALUES ('nope', 'x', 'red');");
+        raw.exec(("INSERT INTO pinboards (id, name, color_name) VALUES ('" + UuidText::format(QUuid::createUuid()) +
+                  "', '', '');")
+                     .toUtf8());
+    }
+    LogCapture log;
+    Database db(dir());
+    const Database::Contents contents = db.loadAll();
+    ASSERT_EQ(contents.items.size(), 3);
+    EXPECT_EQ(contents.items[0], good);
+    EXPECT_EQ(UuidText::format(contents.items[1].id), badPathsID);
+    EXPECT_TRUE(contents.items[1].fileURLPaths.isEmpty());
+    EXPECT_EQ(UuidText::format(contents.items[2].id), badBoardID);
+    EXPECT_FALSE(contents.items[2].pinboardID);
+    ASSERT_EQ(contents.pinboards.size(), 1);
+    EXPECT_EQ(contents.pinboards[0].colorName, ""); // an empty colour name stays empty
+
+    EXPECT_TRUE(log.contains("[Kestrova] Skipping item " + folderID + " with unknown kind"));
+    EXPECT_TRUE(log.contains("[Kestrova] Skipping item row with an unreadable id"));
+    EXPECT_TRUE(log.contains("[Kestrova] Item " + badBoardID + " has an unreadable pinboard id; treating it as history"));
+    EXPECT_TRUE(log.lines().filter("[Kestrova] Could not decode file paths for item " + badPathsID + ": ").size() == 1);
+    EXPECT_TRUE(log.contains("[Kestrova] Skipping pinboard row with an unreadable id"));
+}
+
+TEST_F(DatabaseTest, PruneKeepsTheNewestHistoryAndNeverPinboardItems)
+{
+    Database db(dir());
+    const QUuid board = QUuid::createUuid();
+    const ClipboardItem older = textItem("older", 1), newer = textItem("newer", 2);
+    const ClipboardItem pinned = textItem("pinned", 0, board);
+    for (const ClipboardItem& i : {older, newer, pinned}) db.insert(i);
+
+    EXPECT_TRUE(db.pruneHistory(0).isEmpty());
+    EXPECT_TRUE(db.pruneHistory(-3).isEmpty());
+    EXPECT_EQ(db.loadAll().items.size(), 3);
+
+    EXPECT_EQ(ids(db.pruneHistory(1)), QList<QUuid>{older.id});
+    EXPECT_EQ(ids(db.loadAll().items), (QList<QUuid>{newer.id, pinned.id}));
+    EXPECT_TRUE(db.pruneHistory(1).isEmpty());
+}
+
+TEST_F(DatabaseTest, DeleteItemsRunsOneStatementPer400Ids)
+{
+    Database db(dir());
+    QList<QUuid> doomed;
+    for (int i = 0; i < 401; ++i) {
+        const ClipboardItem item = textItem(QString::number(i), i);
+        db.insert(item);
+        doomed << item.id;
+    }
+    const ClipboardItem kept = textItem("kept", 1000);
+    db.insert(kept);
+
+    // More than 400 parameters in one statement would not even compile.
+    sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 400);
+    static QList<int> placeholderCounts;
+    placeholderCounts.clear();
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void*, void* stmt, void*) {
+            const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+            if (sql.startsWith("DELETE FROM items WHERE id IN (")) placeholderCounts << int(sql.count('?'));
+            return 0;
+        },
+        nullptr);
+    db.deleteItems(doomed);
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+
+    EXPECT_EQ(placeholderCounts, (QList<int>{400, 1}));
+    EXPECT_EQ(ids(db.loadAll().items), QList<QUuid>{kept.id});
+    EXPECT_NO_THROW(db.deleteItems({}));
+}
+
+TEST_F(DatabaseTest, AFailingStatementRollsBackTheWholeOperation)
+{
+    Database db(dir());
+    QList<QUuid> all;
+    for (int i = 0; i < 401; ++i) {
+        const ClipboardItem item = textItem(QString::number(i), i);
+        db.insert(item);
+        all << item.id;
+    }
+    // The oldest item refuses to go. Listed last, it lands in the second
+    // chunk, after the first chunk is already deleted.
+    std::reverse(all.begin(), all.end());
+    RawSqlite raw(file());
+    raw.exec(("CREATE TRIGGER refuse BEFORE DELETE ON items WHEN old.id = '" + UuidText::format(all.last()) +
+              "' BEGIN SELECT RAISE(ABORT, 'refused by test'); END;")
+                 .toUtf8());
+
+    try {
+        db.deleteItems(all);
+        FAIL() << "the delete should fail";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.errorCase(), DatabaseError::Case::stepFailed);
+        EXPECT_TRUE(error.message().startsWith("Could not execute statement <DELETE FROM items WHERE id IN (?"));
+        EXPECT_TRUE(error.message().endsWith(">: refused by test"));
+    }
+    EXPECT_EQ(db.loadAll().items.size(), 401);
+    EXPECT_THROW(db.clearHistory(), DatabaseError);
+    EXPECT_EQ(db.loadAll().items.size(), 401);
+    EXPECT_THROW(db.pruneHistory(1), DatabaseError);
+    EXPECT_EQ(db.loadAll().items.size(), 401);
+}
+
+TEST_F(DatabaseTest, ClearHistoryAndDeletePinboard)
+{
+    Database db(dir());
+    EXPECT_TRUE(db.clearHistory().isEmpty());
+
+    const Pinboard board{QUuid::createUuid(), QStringLiteral("Snippets"), QStringLiteral("purple"), 1};
+    db.insert(board);
+    const ClipboardItem a = textItem("a", 1), b = textItem("b", 2);
+    const ClipboardItem low = textItem("low", 5, board.id), high = textItem("high", 1, board.id);
+    ClipboardItem highSorted = high;
+    highSorted.sortOrder = 10;
+    for (const ClipboardItem& i : {a, b, low, highSorted}) db.insert(i);
+
+    EXPECT_EQ(ids(db.clearHistory()), (QList<QUuid>{b.id, a.id}));
+    EXPECT_EQ(db.loadAll().items.size(), 2);
+
+    EXPECT_TRUE(db.deletePinboard(QUuid::createUuid()).isEmpty());
+    EXPECT_EQ(ids(db.deletePinboard(board.id)), (QList<QUuid>{highSorted.id, low.id}));
+    const Database::Contents contents = db.loadAll();
+    EXPECT_TRUE(contents.items.isEmpty());
+    EXPECT_TRUE(contents.pinboards.isEmpty());
+}
+
+TEST_F(DatabaseTest, NewerSchemaIsRefusedAndLeftUnchanged)
+{
+    fs::create_directories(dir());
+    {
+        RawSqlite raw(file());
+        raw.exec("CREATE TABLE future (x); PRAGMA user_version = 2;");
+    }
+    QFile f(QString::fromStdString(file().string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    try {
+        Database db(dir());
+        FAIL() << "a version 2 file must be refused";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.errorCase(), DatabaseError::Case::unsupportedSchemaVersion);
+        EXPECT_EQ(error.message(), "Database schema version 2 is newer than this build supports");
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_FALSE(fs::exists(dir() / "kestrova.sqlite3-wal"));
+}
+
+TEST_F(DatabaseTest, ACorruptFileIsReportedAndKept)
+{
+    fs::create_directories(dir());
+    const QByteArray garbage = QByteArray("this is not a database, just some text the user may care about\n").repeated(100);
+    QFile f(QString::fromStdString(file().string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(garbage);
+    f.close();
+
+    try {
+        Database db(dir());
+        FAIL() << "a non-SQLite file must be refused";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains("file is not a database")) << error.message().toStdString();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(DatabaseTest, AFolderThatCannotBeCreatedIsAFileSystemError)
+{
+    EXPECT_THROW(Database db("/dev/null/kestrova"), fs::filesystem_error);
+}

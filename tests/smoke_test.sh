@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The "--smoke" self-test, run as a user would: headless, in its own temp dir.
+set -u
+binary=$1
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# A passing run: exactly "SMOKE OK", status 0, nothing left behind, no display needed.
+mkdir "$tmp/ok"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$tmp/ok" "$binary" --smoke 2>"$tmp/err"); code=$?
+[ "$code" -eq 0 ] || fail "--smoke exited $code: $(cat "$tmp/err")"
+[ "$out" = "SMOKE OK" ] || fail "--smoke printed '$out'"
+[ -z "$(ls -A "$tmp/ok")" ] || fail "--smoke left $(ls "$tmp/ok")"
+
+# "--smoke" counts in any position.
+out=$(env -u DISPLAY TMPDIR="$tmp/ok" "$binary" -x --smoke 2>/dev/null); code=$?
+[ "$code" -eq 0 ] && [ "$out" = "SMOKE OK" ] || fail "--smoke after another argument: $code '$out'"
+
+# Two runs at once use different folders.
+env -u DISPLAY TMPDIR="$tmp/ok" "$binary" --smoke >"$tmp/a" 2>&1 &
+env -u DISPLAY TMPDIR="$tmp/ok" "$binary" --smoke >"$tmp/b" 2>&1 &
+wait
+[ "$(cat "$tmp/a")" = "SMOKE OK" ] && [ "$(cat "$tmp/b")" = "SMOKE OK" ] || fail "parallel runs: $(cat "$tmp/a" "$tmp/b")"
+
+# A temp folder that cannot be written: non-zero, no "SMOKE OK".
+for temp in /dev/null/nowhere /proc; do
+  out=$(cd "$tmp/ok" && env -u DISPLAY TMPDIR=$temp "$binary" --smoke 2>/dev/null); code=$?
+  [ "$code" -ne 0 ] || fail "temp folder $temp still exited 0"
+  [ -z "$out" ] || fail "temp folder $temp printed '$out'"
+  [ -z "$(ls -A "$tmp/ok")" ] || fail "temp folder $temp left $(ls "$tmp/ok")"
+done
+
+# Near misses do not start the self-test: the program starts normally instead
+# (and stays up until it is stopped).
+for arg in --smoke=1 -smoke; do
+  out=$(QT_QPA_PLATFORM=offscreen TMPDIR="$tmp/ok" timeout 2 "$binary" "$arg" 2>/dev/null); code=$?
+  [ "$code" -eq 124 ] || fail "'$arg' exited $code instead of running"
+  [ -z "$out" ] || fail "'$arg' printed '$out'"
+done
+
+[ "$status" -eq 0 ] && echo "smoke self-test checks passed"
+exit "$status"
