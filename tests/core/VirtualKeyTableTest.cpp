@@ -1,4 +1,5 @@
 #include "Core/VirtualKeyTable.h"
+#include "UI/ShortcutDisplay.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -39,17 +40,12 @@ TEST(VirtualKeyTableTest, MapsVirtualKeyCodesToPhysicalKeysAndBack)
 
 TEST(VirtualKeyTableTest, CoversEveryNamedKeyAndNoModifierOrMissingKey)
 {
-    // Every key a shortcut can show by name.
-    const quint32 named[] = {
-        0,   11,  8,   2,   14,  3,  5,   4,  34, 38, 40,  37,  46,  45,  31,  35,  12,  15,  1,   17,
-        32,  9,   13,  7,   16,  6,  29,  18, 19, 20, 21,  23,  22,  26,  28,  25,  27,  24,  33,  30,
-        42,  41,  39,  43,  47,  44, 50,  36, 76, 48, 49,  51,  117, 53,  123, 124, 125, 126, 115, 119,
-        116, 121, 114, 122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113, 106, 64,
-        79,  80,  82,  83,  84,  85, 86,  87, 88, 89, 91,  92,  65,  67,  69,  75,  78,  81,  71,
-    };
-    ASSERT_EQ(std::size(named), 99u);
-    for (quint32 code : named)
-        EXPECT_TRUE(VirtualKeyTable::xKeycode(code)) << code;
+    // Every key a shortcut can show by name can be pressed.
+    const QHash<quint32, QString>& named = ShortcutDisplay::keyNames();
+    ASSERT_EQ(named.size(), 99);
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        EXPECT_TRUE(VirtualKeyTable::xKeycode(it.key())) << it.key() << " " << it.value().toStdString();
+    }
 
     // Modifier keys, volume keys, the Japanese keyboard's extra keys and unused codes.
     const quint32 unmapped[] = {54, 55,  56,  57, 58, 59, 60, 61, 62,  63,  72,  73,  74,  93,        94,
