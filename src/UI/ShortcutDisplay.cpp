@@ -1,11 +1,10 @@
 #include "UI/ShortcutDisplay.h"
 
+#include "Core/CarbonModifiers.h"
+
 namespace {
 
-constexpr quint32 kCommand = 0x100;
-constexpr quint32 kShift = 0x200;
-constexpr quint32 kOption = 0x800;
-constexpr quint32 kControl = 0x1000;
+using namespace CarbonModifiers;
 
 struct KeyName {
     quint32 code;
@@ -59,10 +58,10 @@ QString string(quint32 keyCode, quint32 carbonModifiers)
     const auto name = keyNames().constFind(keyCode);
     if (name == keyNames().cend()) return {};
     QString text;
-    if (carbonModifiers & kControl) text += QChar(0x2303);
-    if (carbonModifiers & kOption) text += QChar(0x2325);
-    if (carbonModifiers & kShift) text += QChar(0x21E7);
-    if (carbonModifiers & kCommand) text += QChar(0x2318);
+    if (carbonModifiers & control) text += QChar(0x2303);
+    if (carbonModifiers & option) text += QChar(0x2325);
+    if (carbonModifiers & shift) text += QChar(0x21E7);
+    if (carbonModifiers & command) text += QChar(0x2318);
     return text + *name;
 }
 
@@ -71,9 +70,9 @@ QString string(quint32 keyCode, quint32 carbonModifiers)
 quint32 carbonModifierFlags(Qt::KeyboardModifiers modifiers)
 {
     quint32 mask = 0;
-    if (modifiers & Qt::ControlModifier) mask |= kCommand;
-    if (modifiers & Qt::ShiftModifier) mask |= kShift;
-    if (modifiers & Qt::AltModifier) mask |= kOption;
-    if (modifiers & Qt::MetaModifier) mask |= kControl;
+    if (modifiers & Qt::ControlModifier) mask |= command;
+    if (modifiers & Qt::ShiftModifier) mask |= shift;
+    if (modifiers & Qt::AltModifier) mask |= option;
+    if (modifiers & Qt::MetaModifier) mask |= control;
     return mask;
 }
