@@ -1,0 +1,95 @@
+#include "App/HotkeyManager.h"
+#include "Platform/Fake/FakeHotkeyBackend.h"
+#include "support/LogCapture.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HotkeyManagerTest : public ::testing::Test {
+protected:
+    FakeHotkeyBackend backend;
+    int activations = 0;
+    HotkeyManager manager{backend, [this] { ++activations; }};
+};
+
+} // namespace
+
+TEST(HotkeyManagerFourCharCode, PacksLowBytesFirstCharacterHighest)
+{
+    EXPECT_EQ(HotkeyManager::fourCharCode("KRVA"), 0x4B525641u);
+    EXPECT_EQ(HotkeyManager::fourCharCode("KRVAX"), 0x4B525641u);
+    EXPECT_EQ(HotkeyManager::fourCharCode("AB"), 0x4142u);
+    EXPECT_EQ(HotkeyManager::fourCharCode(""), 0u);
+    EXPECT_EQ(HotkeyManager::fourCharCode(QString::fromUtf8("\xF0\x9F\x98\x81")), 0x01u); // U+1F601: its low byte
+    EXPECT_EQ(HotkeyManager::fourCharCode(QString::fromUtf8("e\u0301BCD")), 0x01424344u); // é is one character of two scalars; "e" shifts out
+}
+
+TEST_F(HotkeyManagerTest, RegistersOncePerPairAndActivatesOnItsOwnId)
+{
+    ASSERT_TRUE(manager.registerHotkey(9, 768));
+    EXPECT_EQ(backend.calls(), (QStringList{"installHandler", "register 9 768"}));
+    backend.clearCalls();
+    EXPECT_TRUE(manager.registerHotkey(9, 768));
+    EXPECT_TRUE(backend.calls().isEmpty()) << "the same pair makes no call";
+
+    EXPECT_EQ(backend.simulatePress(), HotkeyStatus::Ok);
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(backend.simulatePress(HotkeyId{HotkeyManager::fourCharCode("XXXX"), 1}), HotkeyStatus::NotHandled);
+    EXPECT_EQ(backend.simulatePress(HotkeyId{HotkeyManager::fourCharCode("KRVA"), 2}), HotkeyStatus::NotHandled);
+    EXPECT_EQ(activations, 1);
+
+    manager.unregister();
+    EXPECT_FALSE(backend.registration());
+    EXPECT_FALSE(backend.hasHandler());
+    EXPECT_FALSE(manager.registeredKeyCode());
+}
+
+TEST_F(HotkeyManagerTest, ARefusedPairPutsThePreviousOneBack)
+{
+    ASSERT_TRUE(manager.registerHotkey(9, 768));
+    backend.holdElsewhere(0, 0x100);
+    LogCapture log;
+    EXPECT_FALSE(manager.registerHotkey(0, 0x100));
+    EXPECT_TRUE(log.contains("[Kestrova] RegisterEventHotKey failed (status -9878) for keyCode 0 modifiers 256"));
+    ASSERT_TRUE(backend.registration());
+    EXPECT_EQ(backend.registration()->keyCode, 9u);
+    EXPECT_EQ(manager.registeredModifiers(), 768u);
+    EXPECT_EQ(backend.simulatePress(), HotkeyStatus::Ok);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(HotkeyManagerTest, NoModifiersDropsTheRegistration)
+{
+    ASSERT_TRUE(manager.registerHotkey(9, 768));
+    LogCapture log;
+    EXPECT_FALSE(manager.registerHotkey(9, 0));
+    EXPECT_TRUE(log.contains("[Kestrova] ignoring global hot key without modifiers (keyCode 9)"));
+    EXPECT_FALSE(backend.registration());
+    EXPECT_FALSE(backend.hasHandler());
+}
+
+TEST_F(HotkeyManagerTest, BackendFailuresAreLoggedAndReferencesDropped)
+{
+    backend.failInstallHandler(HotkeyStatus::Failed);
+    {
+        LogCapture log;
+        EXPECT_FALSE(manager.registerHotkey(9, 768));
+        EXPECT_TRUE(log.contains("[Kestrova] InstallEventHandler failed (status -9860); global shortcut unavailable"));
+        EXPECT_FALSE(backend.registration());
+    }
+    backend.failInstallHandler(HotkeyStatus::Ok);
+    ASSERT_TRUE(manager.registerHotkey(9, 768));
+
+    backend.failUnregister(HotkeyStatus::Failed);
+    backend.failRemoveHandler(HotkeyStatus::Failed);
+    LogCapture log;
+    manager.unregister();
+    EXPECT_TRUE(log.contains("[Kestrova] UnregisterEventHotKey failed (status -9860)"));
+    EXPECT_TRUE(log.contains("[Kestrova] RemoveEventHandler failed (status -9860)"));
+    EXPECT_FALSE(manager.registeredKeyCode());
+    backend.clearCalls();
+    manager.unregister(); // references are gone: nothing more to undo
+    EXPECT_TRUE(backend.calls().isEmpty());
+}
