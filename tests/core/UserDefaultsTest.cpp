@@ -1,0 +1,128 @@
+#include "Core/IniUserDefaults.h"
+#include "Platform/Fake/MemoryUserDefaults.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using IntegerResult = std::optional<qint64>;
+using BooleanResult = std::optional<bool>;
+using NumberResult = std::optional<double>;
+using StringResult = std::optional<QString>;
+using ListResult = std::optional<QStringList>;
+
+struct ReaderCase {
+    const char* name;
+    QVariant stored;
+    IntegerResult integer;
+    BooleanResult boolean;
+    NumberResult number;
+    StringResult string;
+    ListResult list;
+};
+
+TEST(UserDefaultsReaders, ConvertStoredValuesByType)
+{
+    const auto none = std::nullopt;
+    const ReaderCase cases[] = {
+        {"missing", QVariant(), none, none, none, none, none},
+        {"int", 5, 5, none, 5.0, none, none},
+        {"int one", 1, 1, true, 1.0, none, none},
+        {"bool", true, none, true, none, none, none},
+        {"integral double", 3.0, 3, none, 3.0, none, none},
+        {"fractional double", 3.5, none, none, 3.5, none, none},
+        {"double beyond 64 bits", 1e19, none, none, 1e19, none, none},
+        {"huge unsigned", QVariant::fromValue(std::numeric_limits<quint64>::max()), none, none, 18446744073709551615.0,
+         none, none},
+        {"decimal text", QStringLiteral("42"), 42, none, 42.0, QStringLiteral("42"), QStringList{"42"}},
+        {"negative text", QStringLiteral("-3"), -3, none, -3.0, QStringLiteral("-3"), QStringList{"-3"}},
+        {"text past 32 bits", QStringLiteral("4294967305"), 4294967305LL, none, 4294967305.0,
+         QStringLiteral("4294967305"), QStringList{"4294967305"}},
+        {"fraction text", QStringLiteral("2.5"), none, none, 2.5, QStringLiteral("2.5"), QStringList{"2.5"}},
+        {"true text", QStringLiteral("true"), none, true, none, QStringLiteral("true"), QStringList{"true"}},
+        {"zero text", QStringLiteral("0"), 0, false, 0.0, QStringLiteral("0"), QStringList{"0"}},
+        {"word", QStringLiteral("abc"), none, none, none, QStringLiteral("abc"), QStringList{"abc"}},
+        {"string list", QStringList{"a", "b"}, none, none, none, none, QStringList{"a", "b"}},
+        {"variant list of strings", QVariantList{QStringLiteral("a"), QStringLiteral("b")}, none, none, none, none,
+         QStringList{"a", "b"}},
+        {"list with a number", QVariantList{QStringLiteral("a"), 5}, none, none, none, none, none},
+        {"map", QVariantMap{{"k", 1}}, none, none, none, none, none},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryUserDefaults defaults;
+        defaults.set(QStringLiteral("key"), c.stored);
+        EXPECT_EQ(defaults.integer("key"), c.integer);
+        EXPECT_EQ(defaults.boolean("key"), c.boolean);
+        EXPECT_EQ(defaults.number("key"), c.number);
+        EXPECT_EQ(defaults.string("key"), c.string);
+        EXPECT_EQ(defaults.stringList("key"), c.list);
+    }
+}
+
+// Copies the file to a new path. A second QSettings on the same path would be
+// served from Qt's in-process cache, which still holds the typed values; a
+// copy is parsed from its text, as at the next start.
+QString copyOf(const QString& path, const QTemporaryDir& dir)
+{
+    const QString copy = dir.filePath(QStringLiteral("copy.conf"));
+    EXPECT_TRUE(QFile::copy(path, copy));
+    return copy;
+}
+
+TEST(IniUserDefaults, ValuesReadBackWithTheirTypesAfterARealIniRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kestrova.conf"));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    {
+        IniUserDefaults defaults(path);
+        defaults.set("bool.true", true);
+        defaults.set("bool.false", false);
+        defaults.set("int", 250);
+        defaults.set("int.negative", -3);
+        defaults.set("int.wide", qint64(4294967305LL));
+        defaults.set("double", 512.5);
+        defaults.set("double.whole", 360.0);
+        defaults.set("double.nan", nan);
+        defaults.set("double.inf", -inf);
+        defaults.set("list.empty", QStringList());
+        defaults.set("list.one", QStringList{"org.gnome.TextEditor"});
+        defaults.set("list.one.comma", QStringList{"a, b"});
+        defaults.set("list.many", QStringList{"a", "b, c", "@d", ""});
+        defaults.set("string.comma", QStringLiteral("plain, with comma"));
+        defaults.set("removed", 1);
+        defaults.remove("removed");
+        defaults.set("invalid", 1);
+        defaults.set("invalid", QVariant());
+    }
+    const IniUserDefaults reread(copyOf(path, dir));
+    // Everything comes back as text; the readers give the types back.
+    EXPECT_EQ(reread.object("int").typeId(), QMetaType::QString);
+
+    EXPECT_EQ(reread.boolean("bool.true"), true);
+    EXPECT_EQ(reread.boolean("bool.false"), false);
+    EXPECT_EQ(reread.integer("int"), 250);
+    EXPECT_EQ(reread.integer("int.negative"), -3);
+    EXPECT_EQ(reread.integer("int.wide"), 4294967305LL);
+    EXPECT_EQ(reread.number("double"), 512.5);
+    EXPECT_EQ(reread.number("double.whole"), 360.0);
+    ASSERT_TRUE(reread.number("double.nan").has_value());
+    EXPECT_TRUE(std::isnan(*reread.number("double.nan")));
+    EXPECT_EQ(reread.number("double.inf"), -inf);
+    EXPECT_EQ(reread.stringList("list.empty"), QStringList());
+    EXPECT_EQ(reread.stringList("list.one"), QStringList{"org.gnome.TextEditor"});
+    EXPECT_EQ(reread.stringList("list.one.comma"), QStringList{"a, b"});
+    EXPECT_EQ(reread.stringList("list.many"), (QStringList{"a", "b, c", "@d", ""}));
+    EXPECT_EQ(reread.string("string.comma"), QStringLiteral("plain, with comma"));
+    EXPECT_FALSE(reread.object("removed").isValid());
+    EXPECT_FALSE(reread.object("invalid").isValid());
+    EXPECT_FALSE(reread.object("never.written").isValid());
+}
+
+} // namespace
