@@ -1,5 +1,7 @@
 #include "Core/UpdaterService.h"
 
+#include "Core/BuildInfo.h"
+
 #include "BuildInfoValues.h"
 #include "Core/Log.h"
 #include "Platform/UpdaterBackend.h"
@@ -26,8 +28,13 @@ UpdaterService::UpdaterService(QString shortVersion, QString identifier, QVarian
 
 UpdaterService& UpdaterService::shared()
 {
-    static UpdaterService* const service = new UpdaterService(
-        QStringLiteral(KESTROVA_VERSION), QStringLiteral("local.kestrova"), QVariant(), nullptr, nullptr);
+    // Linux installs are updated by the package manager: no backend.
+    static UpdaterService* const service = [] {
+        const BuildInfo build = BuildInfo::current();
+        return new UpdaterService(build.version, build.identifier,
+                                  build.updateFeedURL.isEmpty() ? QVariant() : QVariant(build.updateFeedURL), nullptr,
+                                  nullptr);
+    }();
     return *service;
 }
 
