@@ -2,7 +2,6 @@
 
 #include "Core/BuildInfo.h"
 
-#include "BuildInfoValues.h"
 #include "Core/Log.h"
 #include "Platform/UpdaterBackend.h"
 
