@@ -1,0 +1,37 @@
+#pragma once
+#include "Platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+// A workspace whose state tests set directly; it records every request.
+class FakeWorkspace final : public Workspace {
+  public:
+    std::optional<RunningApplication> frontmost;
+    // Process ids that count as terminated.
+    QSet<qint64> terminatedProcesses;
+    // Installed applications by id.
+    QHash<QString, ApplicationInfo> installed;
+    qint64 ownProcessIdentifier = QCoreApplication::applicationPid();
+    // activate() makes the application frontmost (as a window manager would).
+    bool activationChangesFrontmost = true;
+    bool activateSucceeds = true;
+    bool openURLSucceeds = true;
+
+    QList<RunningApplication> activations;
+    QList<QUrl> openedURLs;
+    QList<QUrl> settingsPanesRequested;
+
+    std::optional<RunningApplication> frontmostApplication() override { return frontmost; }
+    bool activate(const RunningApplication& application) override;
+    bool isTerminated(const RunningApplication& application) override
+    {
+        return terminatedProcesses.contains(application.processIdentifier);
+    }
+    bool openURL(const QUrl& url) override;
+    bool openSystemSettings(const QUrl& pane) override;
+    std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) override;
+    qint64 currentProcessIdentifier() const override { return ownProcessIdentifier; }
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include "Platform/Pasteboard.h"
+
+// An in-memory pasteboard. Tests put content on it as another program would
+// (setItems) and inspect what Kestrova wrote (items).
+class MemoryPasteboard final : public Pasteboard {
+  public:
+    qint64 changeCount() override { return m_changeCount; }
+    QStringList types() override;
+    QList<QUrl> fileURLs() override;
+    void clear() override;
+    bool write(const QList<PasteboardItem>& items) override;
+
+    // Another program replaces the contents; the change count moves.
+    void setItems(const QList<PasteboardItem>& items);
+    // Shorthand for setItems with one item.
+    void setItem(const PasteboardItem& item) { setItems({item}); }
+    const QList<PasteboardItem>& items() const { return m_items; }
+
+    // Makes write() refuse (return false and leave the contents alone).
+    void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
+    int writeCount() const { return m_writeCount; }
+    // Calls of types(), data() and fileURLs() so far.
+    int readCount() const { return m_readCount; }
+
+  protected:
+    std::optional<QByteArray> readData(const QString& type, qsizetype maxBytes) override;
+
+  private:
+    QList<PasteboardItem> m_items;
+    qint64 m_changeCount = 0;
+    bool m_refusesWrites = false;
+    int m_writeCount = 0;
+    int m_readCount = 0;
+};

@@ -1,0 +1,60 @@
+#include "Platform/Pasteboard.h"
+
+#include "Platform/PasteboardCodec.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+std::optional<QString> Pasteboard::string(const QString& type, qsizetype maxBytes)
+{
+    const std::optional<QByteArray> bytes = data(type, maxBytes);
+    if (!bytes) return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+std::optional<QUrl> Pasteboard::url()
+{
+    const std::optional<QString> text = string(PasteboardType::url());
+    if (!text) return std::nullopt;
+    const QUrl url(text->trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) return std::nullopt;
+    return url;
+}
+
+std::optional<QColor> Pasteboard::color()
+{
+    const std::optional<QByteArray> bytes = data(PasteboardType::color());
+    if (!bytes) return std::nullopt;
+    return PasteboardCodec::decodeColor(*bytes);
+}
+
+std::optional<PasteboardImage> Pasteboard::imageData()
+{
+    const QStringList offered = types();
+    QStringList candidates{PasteboardType::png(), PasteboardType::tiff()};
+    for (const QString& type : offered) {
+        if (PasteboardType::isImageType(type) && !candidates.contains(type)) candidates.append(type);
+    }
+    for (const QString& type : candidates) {
+        if (!offered.contains(type)) continue;
+        std::optional<QByteArray> bytes = data(type);
+        if (!bytes || bytes->isEmpty()) continue;
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        QSize size = reader.size();
+        // A few formats announce no size in their header: decode those.
+        if (!size.isValid()) size = QImage::fromData(*bytes).size();
+        if (size.isValid() && !size.isEmpty()) return PasteboardImage{type, *bytes, size};
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> Pasteboard::image()
+{
+    const std::optional<PasteboardImage> found = imageData();
+    if (!found) return std::nullopt;
+    QImage image = QImage::fromData(found->data);
+    if (image.isNull()) return std::nullopt;
+    return image;
+}

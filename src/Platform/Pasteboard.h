@@ -1,0 +1,72 @@
+#pragma once
+#include "Platform/PasteboardItem.h"
+#include "Platform/PasteboardType.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
+
+// An image as it sits on the pasteboard: its type, its encoded bytes and the
+// size its header announces. Decoding is left to the caller, so that it can
+// happen off the main thread.
+struct PasteboardImage {
+    QString type;
+    QByteArray data;
+    QSize size;
+};
+
+// The system's general clipboard. Type names come from PasteboardType.
+//
+// Reading never blocks for long: a platform pasteboard bounds every read from
+// another program in time. Every read is also bounded in size: at most
+// maxBytes (never more than maxReadBytes) are read. Text types (plain string,
+// RTF, HTML) longer than that come back cut to maxBytes, so asking for N + 1
+// bytes tells whether the text is longer than N; other types that are longer
+// come back as nothing. All calls belong on the main thread.
+class Pasteboard {
+  public:
+    static constexpr qsizetype maxReadBytes = 32 * 1024 * 1024;
+
+    virtual ~Pasteboard() = default;
+
+    // Changes whenever the contents are replaced (by anyone, including a
+    // clear or a write through this object). Cheap: meant for polling.
+    virtual qint64 changeCount() = 0;
+    // Types of the current contents, in the order offered, without
+    // duplicates; all items' types for several items.
+    virtual QStringList types() = 0;
+    // Data for one type (the first item that has it); nothing when the type
+    // is absent or the data could not be read.
+    std::optional<QByteArray> data(const QString& type, qsizetype maxBytes = maxReadBytes)
+    {
+        return readData(type, std::clamp<qsizetype>(maxBytes, 0, maxReadBytes));
+    }
+    // Every file URL on the pasteboard, in order; only file: URLs.
+    virtual QList<QUrl> fileURLs() = 0;
+    // Empties the pasteboard.
+    virtual void clear() = 0;
+    // Replaces the contents with the items in one step; false when the
+    // pasteboard refused them.
+    virtual bool write(const QList<PasteboardItem>& items) = 0;
+
+    // Conveniences built on the calls above.
+    bool hasType(const QString& type) { return types().contains(type); }
+    // The data of a text type decoded as UTF-8 (invalid bytes become U+FFFD).
+    std::optional<QString> string(const QString& type, qsizetype maxBytes = maxReadBytes);
+    // A non-file URL offered as a link.
+    std::optional<QUrl> url();
+    std::optional<QColor> color();
+    // The first image that announces a valid size: PNG first, then TIFF,
+    // then any other readable image type, in offered order.
+    std::optional<PasteboardImage> imageData();
+    // imageData() decoded; nothing when it does not decode.
+    std::optional<QImage> image();
+
+  protected:
+    // data() with maxBytes already within 0...maxReadBytes.
+    virtual std::optional<QByteArray> readData(const QString& type, qsizetype maxBytes) = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include <QIcon>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// A running application as the workspace reports it.
+struct RunningApplication {
+    qint64 processIdentifier = 0; // 0 when the window does not say
+    // The application id: its XDG desktop-file id where one can be found,
+    // else its WM_CLASS class; "local.kestrova" for Kestrova itself.
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> localizedName;
+    // Platform handle of the window it was found through (an X11 window
+    // id), used to activate it again; 0 when there is none.
+    quint64 window = 0;
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// Name and icon of an installed application, looked up by its id.
+struct ApplicationInfo {
+    QString name;
+    QIcon icon; // null when none was found
+};
+
+// The desktop: which application is frontmost, bringing one forward, and
+// handing links to the system. Main thread only.
+class Workspace {
+  public:
+    virtual ~Workspace() = default;
+
+    virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    // Brings the application forward (ahead of all others); false when the
+    // request could not be made.
+    virtual bool activate(const RunningApplication& application) = 0;
+    virtual bool isTerminated(const RunningApplication& application) = 0;
+    virtual bool openURL(const QUrl& url) = 0;
+    // Opens a system settings pane; false where there is none to open.
+    virtual bool openSystemSettings(const QUrl& pane) = 0;
+    // An installed application by its id; nothing when it is not installed.
+    virtual std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) = 0;
+    virtual qint64 currentProcessIdentifier() const = 0;
+
+    // The frontmost application is this one (same process, else same window).
+    bool isActive(const RunningApplication& application);
+};

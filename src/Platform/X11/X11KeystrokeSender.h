@@ -1,0 +1,13 @@
+#pragma once
+#include "Platform/KeystrokeSender.h"
+#include "Platform/X11/XcbClient.h"
+
+// The paste chord through the XTEST extension: Ctrl+V on the keys that the
+// current keyboard mapping gives for Control and "v".
+class X11KeystrokeSender final : public KeystrokeSender {
+  public:
+    Result sendPasteChord() override;
+
+  private:
+    XcbClient m_x;
+};

@@ -1,0 +1,66 @@
+#pragma once
+#include "Platform/Pasteboard.h"
+#include "Platform/X11/MimeSource.h"
+#include "Platform/X11/XcbSelectionReader.h"
+
+#include <QHash>
+
+// The CLIPBOARD selection of the X11 display Qt runs on.
+//
+// Writes go through QClipboard (Qt then answers other programs' requests,
+// large ones included). Qt stamps its claim with the time of the last X
+// event it handled; if another program claimed the clipboard after that, the
+// server would ignore Qt's claim, so Qt is handed the server's current time
+// first, and the server is asked whether the claim took. Reads of another program's data go over a private
+// xcb connection with deadlines (XcbSelectionReader), never through
+// QClipboard, which waits up to 5 s for an owner that does not answer. When
+// Kestrova itself owns the selection its data is read in-process: asking
+// our own process over X while the main thread waits would only run into
+// the deadline. The change count counts XFixes owner-change notifications.
+//
+// What was read is kept until the owner changes, so repeated questions about
+// one copy cost nothing; once the owner let a deadline pass, nothing more is
+// asked of it until the next change.
+class X11Pasteboard final : public Pasteboard {
+  public:
+    explicit X11Pasteboard(XcbSelectionReader::Limits limits = {});
+
+    qint64 changeCount() override;
+    QStringList types() override;
+    QList<QUrl> fileURLs() override;
+    void clear() override;
+    bool write(const QList<PasteboardItem>& items) override;
+
+    // The current owner let a deadline pass (reads fail until it changes).
+    bool ownerStalled() const { return m_snapshot.stalled; }
+
+  protected:
+    std::optional<QByteArray> readData(const QString& type, qsizetype maxBytes) override;
+
+  private:
+    // The contents as seen from one owner change to the next.
+    struct Snapshot {
+        quint64 changes = ~quint64(0);
+        xcb_window_t owner = XCB_NONE;
+        bool ownedHere = false;
+        bool stalled = false;
+        std::optional<QStringList> formats;
+        struct Answer {
+            std::optional<MimeSource::Read> read;
+            qsizetype maxBytes = 0; // what was asked for
+        };
+        QHash<QString, Answer> answers;
+    };
+    class SelectionSource;
+
+    // One round trip: catches up with owner changes.
+    void sync();
+    MimeSource& source();
+    void forgetContents();
+    bool offer(QMimeData* data);
+    void advanceQtTime();
+
+    XcbSelectionReader m_reader;
+    Snapshot m_snapshot;
+    std::unique_ptr<MimeSource> m_source;
+};

@@ -1,0 +1,176 @@
+#include "Platform/X11/X11Workspace.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace {
+const QString ownIdentifier = QStringLiteral("local.kestrova");
+const QString ownName = QStringLiteral("Kestrova");
+
+QString utf8Property(XcbClient& x, xcb_window_t window, const QByteArray& name)
+{
+    const std::optional<QByteArray> value = x.property(window, x.atom(name));
+    if (!value) return {};
+    QByteArray text = *value;
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0) text.truncate(nul);
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+X11Workspace::X11Workspace(std::unique_ptr<DesktopEntries> entries)
+    : m_entries(entries ? std::move(entries) : std::make_unique<DesktopEntries>())
+{
+}
+
+WindowApplicationHints X11Workspace::hintsOf(xcb_window_t window)
+{
+    WindowApplicationHints hints;
+    hints.gtkApplicationId = utf8Property(m_x, window, "_GTK_APPLICATION_ID");
+    hints.kdeDesktopFile = utf8Property(m_x, window, "_KDE_NET_WM_DESKTOP_FILE");
+    if (const std::optional<QByteArray> wmClass = m_x.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+        // "instance\0class\0", in Latin-1.
+        const QList<QByteArray> parts = wmClass->split('\0');
+        hints.wmClassInstance = QString::fromLatin1(parts.value(0));
+        hints.wmClassClass = QString::fromLatin1(parts.value(1));
+    }
+    return hints;
+}
+
+RunningApplication X11Workspace::applicationForWindow(xcb_window_t window)
+{
+    RunningApplication application;
+    application.window = window;
+    const xcb_atom_t pidAtom = m_x.atom("_NET_WM_PID");
+    application.processIdentifier = m_x.cardinalProperty(window, pidAtom, XCB_ATOM_CARDINAL).value_or(0);
+    if (application.processIdentifier == currentProcessIdentifier() || XcbClient::isQtWindow(window)) {
+        application.processIdentifier = currentProcessIdentifier();
+        application.bundleIdentifier = ownIdentifier;
+        application.localizedName = ownName;
+        return application;
+    }
+    WindowApplicationHints hints = hintsOf(window);
+    // A dialog may name its application only on its main window.
+    xcb_window_t named = window;
+    for (int hop = 0; hop < 4 && hints.gtkApplicationId.isEmpty() && hints.kdeDesktopFile.isEmpty() &&
+                      hints.wmClassClass.isEmpty() && hints.wmClassInstance.isEmpty();
+         ++hop) {
+        const std::optional<quint32> parent = m_x.cardinalProperty(named, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+        if (!parent || *parent == XCB_NONE || *parent == named) break;
+        named = *parent;
+        hints = hintsOf(named);
+        if (application.processIdentifier == 0)
+            application.processIdentifier = m_x.cardinalProperty(named, pidAtom, XCB_ATOM_CARDINAL).value_or(0);
+    }
+    application.bundleIdentifier = ApplicationId::forWindow(hints, *m_entries);
+    if (application.bundleIdentifier) {
+        if (const DesktopEntry* entry = m_entries->find(*application.bundleIdentifier)) {
+            application.localizedName = entry->name;
+        }
+    }
+    if (!application.localizedName && !hints.wmClassClass.isEmpty()) application.localizedName = hints.wmClassClass;
+    return application;
+}
+
+xcb_window_t X11Workspace::focusedTopLevel()
+{
+    // Without an EWMH window manager: climb from the focus window to the
+    // top-level window below the root.
+    xcb_connection_t* c = m_x.connection();
+    XcbPtr<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_window_t window = focus ? focus->focus : XCB_NONE;
+    while (window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != m_x.root()) {
+        if (m_x.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) return window;
+        XcbPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree) break;
+        window = tree->parent;
+    }
+    return XCB_NONE;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication()
+{
+    if (!m_x.isConnected()) return std::nullopt;
+    xcb_window_t window =
+        m_x.cardinalProperty(m_x.root(), m_x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW).value_or(XCB_NONE);
+    if (window == XCB_NONE) window = focusedTopLevel();
+    if (window == XCB_NONE || !m_x.windowExists(window)) return std::nullopt;
+    return applicationForWindow(window);
+}
+
+xcb_window_t X11Workspace::windowOfProcess(qint64 pid)
+{
+    if (pid <= 0) return XCB_NONE;
+    const std::optional<QByteArray> list =
+        m_x.property(m_x.root(), m_x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 64 * 1024);
+    if (!list) return XCB_NONE;
+    // The list runs from the oldest window to the newest: take the newest.
+    for (qsizetype i = list->size() / 4 - 1; i >= 0; --i) {
+        xcb_window_t window;
+        std::memcpy(&window, list->constData() + i * 4, 4);
+        if (m_x.cardinalProperty(window, m_x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL) == quint32(pid)) return window;
+    }
+    return XCB_NONE;
+}
+
+bool X11Workspace::activate(const RunningApplication& application)
+{
+    if (!m_x.isConnected()) return false;
+    xcb_window_t window = xcb_window_t(application.window);
+    if (!m_x.windowExists(window)) window = windowOfProcess(application.processIdentifier);
+    if (window == XCB_NONE) return false;
+
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = m_x.atom("_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2; // from a pager: the window manager honours it without focus-stealing rules
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_connection_t* c = m_x.connection();
+    xcb_send_event(c, 0, m_x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    if (!m_x.property(m_x.root(), m_x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)) {
+        // No window manager to ask: raise and focus the window directly.
+        const quint32 above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    }
+    m_x.sync();
+    return true;
+}
+
+bool X11Workspace::isTerminated(const RunningApplication& application)
+{
+    // kill(0) and kill(-1) would ask about process groups: a window without
+    // a process id is judged by its window.
+    if (application.processIdentifier > 0) {
+        return ::kill(pid_t(application.processIdentifier), 0) != 0 && errno == ESRCH;
+    }
+    return !m_x.windowExists(xcb_window_t(application.window));
+}
+
+bool X11Workspace::openURL(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool X11Workspace::openSystemSettings(const QUrl& pane)
+{
+    Q_UNUSED(pane);
+    return false; // no settings pane governs what Kestrova needs on X11
+}
+
+std::optional<ApplicationInfo> X11Workspace::applicationInfo(const QString& bundleIdentifier)
+{
+    const DesktopEntry* entry = m_entries->find(bundleIdentifier);
+    if (!entry) return std::nullopt;
+    return ApplicationInfo{entry->name, entry->icon()};
+}
+
+qint64 X11Workspace::currentProcessIdentifier() const
+{
+    return QCoreApplication::applicationPid();
+}

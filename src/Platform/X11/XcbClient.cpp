@@ -1,0 +1,143 @@
+#include "Platform/X11/XcbClient.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <X11/Xlib.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+QNativeInterface::QX11Application* qtX11()
+{
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+QByteArray qtDisplayName()
+{
+    if (QNativeInterface::QX11Application* x11 = qtX11()) {
+        if (Display* display = x11->display()) return QByteArray(DisplayString(display));
+    }
+    return {};
+}
+
+} // namespace
+
+XcbClient::XcbClient()
+{
+    const QByteArray display = qtDisplayName();
+    int screenNumber = 0;
+    m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+    if (xcb_connection_has_error(m_connection)) return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; it.rem && i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    m_screen = it.rem ? it.data : nullptr;
+}
+
+XcbClient::~XcbClient()
+{
+    xcb_disconnect(m_connection);
+}
+
+bool XcbClient::isConnected() const
+{
+    return m_screen && !xcb_connection_has_error(m_connection);
+}
+
+xcb_atom_t XcbClient::atom(const QByteArray& name)
+{
+    if (const auto it = m_atoms.constFind(name); it != m_atoms.constEnd()) return *it;
+    if (!isConnected()) return XCB_NONE;
+    XcbPtr<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, name.size(), name.constData()), nullptr));
+    if (!reply) return XCB_NONE;
+    m_atoms.insert(name, reply->atom);
+    m_names.insert(reply->atom, name);
+    return reply->atom;
+}
+
+QByteArray XcbClient::atomName(xcb_atom_t atom)
+{
+    return atomNames({atom}).value(0);
+}
+
+QByteArrayList XcbClient::atomNames(const QList<xcb_atom_t>& atoms)
+{
+    QList<xcb_get_atom_name_cookie_t> cookies(atoms.size());
+    const bool connected = isConnected();
+    for (qsizetype i = 0; i < atoms.size(); ++i) {
+        if (connected && atoms[i] != XCB_NONE && !m_names.contains(atoms[i]))
+            cookies[i] = xcb_get_atom_name(m_connection, atoms[i]);
+        else
+            cookies[i].sequence = 0;
+    }
+    QByteArrayList names;
+    names.reserve(atoms.size());
+    for (qsizetype i = 0; i < atoms.size(); ++i) {
+        if (cookies[i].sequence == 0) {
+            names.append(m_names.value(atoms[i]));
+            continue;
+        }
+        // An atom the server does not know (garbage from another program)
+        // gives an error instead of a reply.
+        xcb_generic_error_t* error = nullptr;
+        XcbPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookies[i], &error));
+        std::free(error);
+        QByteArray name;
+        if (reply) {
+            name = QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+            m_names.insert(atoms[i], name);
+            m_atoms.insert(name, atoms[i]);
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+std::optional<QByteArray> XcbClient::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                              quint32 maxBytes)
+{
+    if (!isConnected() || window == XCB_NONE || property == XCB_NONE) return std::nullopt;
+    xcb_generic_error_t* error = nullptr;
+    XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, (maxBytes + 3) / 4), &error));
+    std::free(error);
+    if (!reply || reply->type == XCB_NONE) return std::nullopt;
+    if (type != XCB_ATOM_ANY && reply->type != type) return std::nullopt;
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+std::optional<quint32> XcbClient::cardinalProperty(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    const std::optional<QByteArray> value = property(window, name, type, 4);
+    if (!value || value->size() < 4) return std::nullopt;
+    quint32 number;
+    std::memcpy(&number, value->constData(), 4);
+    return number;
+}
+
+bool XcbClient::windowExists(xcb_window_t window)
+{
+    if (!isConnected() || window == XCB_NONE) return false;
+    xcb_generic_error_t* error = nullptr;
+    XcbPtr<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), &error));
+    std::free(error);
+    return bool(reply);
+}
+
+void XcbClient::sync()
+{
+    if (!isConnected()) return;
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+bool XcbClient::isQtWindow(xcb_window_t window)
+{
+    QNativeInterface::QX11Application* x11 = qtX11();
+    if (!x11 || !x11->connection() || window == XCB_NONE) return false;
+    const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "Platform/Pasteboard.h"
+#include "Platform/X11/XcbClient.h"
+
+#include <QDeadlineTimer>
+#include <functional>
+
+// Reads the CLIPBOARD selection of another program over a private xcb
+// connection. Every wait has a deadline, so an owner that never answers (or
+// answers slowly) costs at most a fixed time instead of freezing the caller;
+// large transfers (INCR) are cut at a byte cap. Also counts owner changes
+// (XFixes selection notifications).
+struct SelectionReadLimits {
+    int stepMs = 250;   // longest wait for any one answer of the owner
+    int totalMs = 1000; // longest time one conversion may take
+    qsizetype maxBytes = Pasteboard::maxReadBytes;
+};
+
+class XcbSelectionReader {
+  public:
+    using Limits = SelectionReadLimits;
+    enum class Status { ok, refused, failed };
+    struct Result {
+        Status status = Status::failed;
+        QByteArray data;
+        xcb_atom_t type = XCB_NONE;
+        bool truncated = false;    // more was offered than maxBytes (or the time) allowed
+        bool ownerStalled = false; // a deadline ran out
+    };
+
+    explicit XcbSelectionReader(Limits limits = {});
+    ~XcbSelectionReader();
+
+    bool isConnected() const { return m_x.isConnected(); }
+    const Limits& limits() const { return m_limits; }
+
+    // The current owner (one round trip); owner changes that arrived on the
+    // way are counted.
+    xcb_window_t owner();
+    // Owner changes seen so far.
+    quint64 changes() const { return m_changes; }
+
+    // At most maxBytes (and never more than the limits allow).
+    Result convert(const QByteArray& target, qsizetype maxBytes);
+    // The server's current time; nothing when it does not answer in time.
+    std::optional<xcb_timestamp_t> serverTime();
+    // The TARGETS the owner offers, by name (unknown atoms dropped).
+    Result targets(QByteArrayList* names);
+
+  private:
+    using Event = XcbPtr<xcb_generic_event_t>;
+    Event waitFor(const std::function<bool(const xcb_generic_event_t*)>& matches, const QDeadlineTimer& deadline);
+    void noteEvent(const xcb_generic_event_t* event);
+    void createRequestor();
+    QDeadlineTimer stepDeadline(const QDeadlineTimer& total) const;
+    Result readIncremental(Result result, qsizetype maxBytes, const QDeadlineTimer& total);
+
+    Limits m_limits;
+    XcbClient m_x;
+    xcb_window_t m_watch = XCB_NONE;     // receives the owner-change notifications
+    xcb_window_t m_requestor = XCB_NONE; // receives the data; replaced after a failed transfer
+    xcb_atom_t m_clipboard = XCB_NONE, m_property = XCB_NONE, m_incr = XCB_NONE, m_timestamp = XCB_NONE;
+    quint8 m_xfixesFirstEvent = 0;
+    bool m_hasXFixes = false;
+    quint64 m_changes = 0;
+    xcb_window_t m_lastOwner = XCB_NONE;
+};

@@ -1,0 +1,132 @@
+// The frontmost application and its activation under a real window manager.
+#include "Platform/X11/X11Workspace.h"
+#include "X11TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace X11TestSupport;
+
+namespace {
+
+class X11WorkspaceTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        writeEntry(QStringLiteral("org.example.Fancy.desktop"),
+                   "[Desktop Entry]\nType=Application\nName=Fancy Editor\nStartupWMClass=FancyClass\n");
+        writeEntry(QStringLiteral("org.example.Gtk.desktop"), "[Desktop Entry]\nType=Application\nName=Gtk App\n");
+        workspace = std::make_unique<X11Workspace>(
+            std::make_unique<DesktopEntries>(QStringList{m_dir.path()}, QStringLiteral("en")));
+    }
+
+    void writeEntry(const QString& name, const QByteArray& content)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // Starts a window and waits until the window manager reports it active.
+    std::unique_ptr<RunningProgram> startWindow(const QStringList& arguments, quint64* window)
+    {
+        auto program = std::make_unique<RunningProgram>(helper("paste_target"), arguments);
+        const QString ready = program->waitForLine(QStringLiteral("READY"));
+        *window = ready.section(u' ', 1, 1).toULongLong();
+        EXPECT_NE(*window, 0u);
+        EXPECT_TRUE(waitUntil([&] {
+            const std::optional<RunningApplication> front = workspace->frontmostApplication();
+            return front && front->window == *window;
+        })) << arguments.join(u' ').toStdString();
+        return program;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<X11Workspace> workspace;
+};
+
+} // namespace
+
+TEST_F(X11WorkspaceTest, FrontmostApplicationIsNamedFromItsWindow)
+{
+    struct Case {
+        QStringList arguments;
+        QString id;
+        QString name;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--class"), QStringLiteral("FancyClass")},
+         QStringLiteral("org.example.Fancy"),
+         QStringLiteral("Fancy Editor")},
+        {{QStringLiteral("--gtk-id"), QStringLiteral("org.example.Gtk")},
+         QStringLiteral("org.example.Gtk"),
+         QStringLiteral("Gtk App")},
+        {{QStringLiteral("--kde-desktop"), QStringLiteral("org.kde.unknown")},
+         QStringLiteral("org.kde.unknown"),
+         QStringLiteral("PasteTarget")},
+        {{QStringLiteral("--class"), QStringLiteral("Plain")}, QStringLiteral("Plain"), QStringLiteral("Plain")},
+    };
+    for (const Case& c : cases) {
+        quint64 window = 0;
+        auto program = startWindow(c.arguments, &window);
+        const std::optional<RunningApplication> front = workspace->frontmostApplication();
+        ASSERT_TRUE(front);
+        EXPECT_EQ(front->bundleIdentifier, c.id);
+        EXPECT_EQ(front->localizedName, c.name);
+        EXPECT_EQ(front->processIdentifier, program->processId());
+    }
+    ASSERT_TRUE(workspace->applicationInfo(QStringLiteral("org.example.Fancy")));
+    EXPECT_EQ(workspace->applicationInfo(QStringLiteral("org.example.Fancy"))->name, QStringLiteral("Fancy Editor"));
+    EXPECT_FALSE(workspace->applicationInfo(QStringLiteral("Plain")));
+}
+
+TEST_F(X11WorkspaceTest, OwnWindowIsKestrova)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("own"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<RunningApplication> front = workspace->frontmostApplication();
+        return front && front->bundleIdentifier == QStringLiteral("local.kestrova");
+    }));
+    const RunningApplication front = *workspace->frontmostApplication();
+    EXPECT_EQ(front.localizedName, QStringLiteral("Kestrova"));
+    EXPECT_EQ(front.processIdentifier, workspace->currentProcessIdentifier());
+}
+
+TEST_F(X11WorkspaceTest, ActivationBringsAnApplicationForward)
+{
+    quint64 firstWindow = 0, secondWindow = 0;
+    auto first = startWindow({QStringLiteral("--class"), QStringLiteral("First")}, &firstWindow);
+    const RunningApplication firstApp = *workspace->frontmostApplication();
+    auto second = startWindow({QStringLiteral("--class"), QStringLiteral("Second")}, &secondWindow);
+    EXPECT_FALSE(workspace->isActive(firstApp));
+
+    ASSERT_TRUE(workspace->activate(firstApp));
+    EXPECT_TRUE(waitUntil([&] { return workspace->isActive(firstApp); }));
+    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, QStringLiteral("First"));
+}
+
+TEST_F(X11WorkspaceTest, TerminationIsJudgedByProcessOrWindow)
+{
+    quint64 window = 0;
+    auto withPid = startWindow({QStringLiteral("--class"), QStringLiteral("WithPid")}, &window);
+    const RunningApplication app = *workspace->frontmostApplication();
+    auto withoutPid = startWindow({QStringLiteral("--no-pid")}, &window);
+    const RunningApplication anonymous = *workspace->frontmostApplication();
+    EXPECT_EQ(anonymous.processIdentifier, 0);
+
+    EXPECT_FALSE(workspace->isTerminated(app));
+    EXPECT_FALSE(workspace->isTerminated(anonymous));
+    withPid->stop();
+    withoutPid->stop();
+    EXPECT_TRUE(workspace->isTerminated(app));
+    EXPECT_TRUE(waitUntil([&] { return workspace->isTerminated(anonymous); }));
+    EXPECT_FALSE(workspace->activate(anonymous)); // nothing left to activate
+    EXPECT_FALSE(workspace->openSystemSettings(QUrl(QStringLiteral("settings://accessibility"))));
+}
