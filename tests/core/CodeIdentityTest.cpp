@@ -10,7 +10,10 @@ TEST(CodeIdentityTest, BuildDescriptionFillsMissingValues)
 
     BuildCodeIdentity identity;
     EXPECT_FALSE(identity.currentSigningRequirement()); // Linux has no designated requirement
-    EXPECT_TRUE(identity.currentBuildDescription().endsWith(u')'));
-    EXPECT_EQ(BuildCodeIdentity(QStringLiteral("3.0"), QStringLiteral("12")).currentBuildDescription(),
-              QStringLiteral("3.0 (12)"));
+    const BuildInfo current = BuildInfo::current();
+    EXPECT_EQ(identity.currentBuildDescription(), current.version + QStringLiteral(" (") + current.buildNumber + u')');
+    EXPECT_EQ(
+        BuildCodeIdentity(BuildInfo{QStringLiteral("3.0"), QStringLiteral("12"), {}, {}}).currentBuildDescription(),
+        QStringLiteral("3.0 (12)"));
+    EXPECT_EQ(BuildCodeIdentity(BuildInfo{}).currentBuildDescription(), QStringLiteral("dev (0)"));
 }

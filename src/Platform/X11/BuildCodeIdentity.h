@@ -1,17 +1,16 @@
 #pragma once
+#include "Core/BuildInfo.h"
 #include "Platform/CodeIdentity.h"
 
-// Linux has no code-signing requirement; the build is described by the
-// version and build number CMake stamps into the program.
+// Linux has no code-signing requirement; the build is described by its
+// version and build number.
 class BuildCodeIdentity final : public CodeIdentity {
   public:
-    BuildCodeIdentity();
-    BuildCodeIdentity(QString version, QString buildNumber);
+    explicit BuildCodeIdentity(BuildInfo build = BuildInfo::current()) : m_build(std::move(build)) {}
 
-    QString currentBuildDescription() override { return describeBuild(m_version, m_buildNumber); }
+    QString currentBuildDescription() override { return describeBuild(m_build.version, m_build.buildNumber); }
     std::optional<QString> currentSigningRequirement() override { return std::nullopt; }
 
   private:
-    QString m_version;
-    QString m_buildNumber;
+    BuildInfo m_build;
 };
