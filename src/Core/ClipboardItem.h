@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -45,3 +46,5 @@ struct ClipboardItem {
     // The same, as of the current time in the system's time zone.
     QString timeAgo() const;
 };
+
+Q_DECLARE_METATYPE(ClipboardItem)
