@@ -2,6 +2,7 @@
 
 #include "Core/Clock.h"
 #include "Core/Database.h"
+#include "Core/SearchEngine.h"
 #include "Core/UuidText.h"
 
 #include <QtGlobal>
@@ -119,7 +120,50 @@ void checkDatabase(const std::filesystem::path& directory)
            "only the history item remains");
 }
 
-void checkSearchEngine() {}
+void checkSearchEngine()
+{
+    ClipboardItem text;
+    text.id = QUuid::createUuid();
+    text.kind = ItemKind::text;
+    text.plainText = QStringLiteral("hello world");
+    text.sourceAppBundleID = QStringLiteral("com.apple.TextEdit");
+    text.sourceAppName = QStringLiteral("TextEdit");
+    text.createdAt = SystemClock::shared().now();
+    text.charCount = 11;
+    text.byteCount = 11;
+
+    ClipboardItem link;
+    link.id = QUuid::createUuid();
+    link.kind = ItemKind::link;
+    link.plainText = kSelfTestURL;
+    link.urlString = kSelfTestURL;
+    link.sourceAppBundleID = QStringLiteral("com.apple.Safari");
+    link.sourceAppName = QStringLiteral("Safari");
+    link.createdAt = SystemClock::shared().now();
+    link.charCount = 24;
+    link.byteCount = 24;
+
+    ClipboardItem image;
+    image.id = QUuid::createUuid();
+    image.kind = ItemKind::image;
+    image.imageFileName = QStringLiteral("shot.png");
+    image.thumbFileName = QStringLiteral("shot-thumb.png");
+    image.sourceAppBundleID = QStringLiteral("com.apple.Preview");
+    image.sourceAppName = QStringLiteral("Preview");
+    image.createdAt = SystemClock::shared().now();
+    image.pixelSize = PixelSize{100, 50};
+    image.byteCount = 4096;
+
+    const QList<ClipboardItem> items{link, text, image};
+
+    expect(SearchEngine::filter(items, QString()).size() == items.size(), "an empty query keeps every item");
+    expect(SearchEngine::filter(items, QStringLiteral("   ")).size() == items.size(), "a blank query keeps every item");
+    const QList<ClipboardItem> links = SearchEngine::filter(items, QStringLiteral("type:link"));
+    expect(links.size() == 1 && links.first().id == link.id, "a kind filter keeps only its kind");
+    const QList<ClipboardItem> fuzzy = SearchEngine::filter(items, QStringLiteral("wrld"));
+    expect(!fuzzy.isEmpty() && fuzzy.first().id == text.id, "a scattered term finds and ranks its text first");
+    expect(SearchEngine::filter(items, QStringLiteral("zqxjv")).isEmpty(), "letters in no item match nothing");
+}
 
 void cleanUp(const std::filesystem::path& directory)
 {

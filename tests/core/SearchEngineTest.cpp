@@ -1,0 +1,292 @@
+#include "Core/SearchEngine.h"
+
+#include "App/SmokeRunner.h"
+#include "Core/SearchFieldCache.h"
+#include "SearchReference.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+ClipboardItem textItem(const QString& text, double createdAt = 0, ItemKind kind = ItemKind::text)
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = kind;
+    item.plainText = text;
+    item.createdAt = createdAt;
+    return item;
+}
+
+ClipboardItem fromApp(ClipboardItem item, const QString& name, const QString& bundleID)
+{
+    item.sourceAppName = name;
+    item.sourceAppBundleID = bundleID;
+    return item;
+}
+
+QList<QUuid> ids(const QList<ClipboardItem>& items)
+{
+    QList<QUuid> result;
+    for (const ClipboardItem& item : items)
+        result.append(item.id);
+    return result;
+}
+
+QList<QUuid> search(const QList<ClipboardItem>& items, const QString& query)
+{
+    return ids(SearchEngine::filter(items, query));
+}
+
+} // namespace
+
+TEST(SearchEngineTest, SmokeSearchCheckPasses)
+{
+    EXPECT_NO_THROW(SmokeRunner::checkSearchEngine());
+}
+
+TEST(SearchEngineTest, BlankQueriesKeepTheListAndUnsatisfiableOnesEmptyIt)
+{
+    const QList<ClipboardItem> items{textItem("b", 1), textItem("hello", 3), textItem("a", 2)};
+    for (const QString& query : {QString(), QStringLiteral("   "), QStringLiteral("\t\n"), QStringLiteral("type: ''")})
+        EXPECT_EQ(SearchEngine::filter(items, query), items) << query.toStdString();
+    EXPECT_TRUE(SearchEngine::filter(items, QStringLiteral("hello type:zzz")).isEmpty());
+    EXPECT_TRUE(SearchEngine::filter(items, QStringLiteral("kind:pic")).isEmpty());
+}
+
+TEST(SearchEngineTest, FilterOnlyQueriesOrderByDateThenInputOrder)
+{
+    // A pinboard-like order that is not by date; equal dates keep input order.
+    const ClipboardItem a = textItem("a", 1);
+    const ClipboardItem b = textItem("b", 3);
+    const ClipboardItem c = textItem("c", 2, ItemKind::richText);
+    const ClipboardItem d = textItem("d", 3);
+    ClipboardItem image;
+    image.id = QUuid::createUuid();
+    image.kind = ItemKind::image;
+    image.createdAt = 9;
+    const QList<ClipboardItem> items{a, b, image, c, d};
+    EXPECT_EQ(search(items, "type:text"), (QList<QUuid>{b.id, d.id, c.id, a.id}));
+    EXPECT_EQ(search(items, "type:rtf"), (QList<QUuid>{c.id}));
+    EXPECT_EQ(search(items, "type:image type:link"), (QList<QUuid>{image.id}));
+}
+
+TEST(SearchEngineTest, RanksByScoreThenDateThenInputOrder)
+{
+    const ClipboardItem exact = textItem("hello", 1);
+    const ClipboardItem prefixOld = textItem("hello world", 2);
+    const ClipboardItem prefixNew = textItem("hello world", 5);
+    const ClipboardItem prefixSameDate = textItem("hello world", 5);
+    const ClipboardItem scattered = textItem("h-e-l-l-o", 9);
+    const ClipboardItem none = textItem("goodbye", 9);
+    const QList<ClipboardItem> items{none, scattered, prefixOld, prefixNew, exact, prefixSameDate};
+    EXPECT_EQ(search(items, "HELLO"),
+              (QList<QUuid>{exact.id, prefixNew.id, prefixSameDate.id, prefixOld.id, scattered.id}));
+}
+
+TEST(SearchEngineTest, EveryTermMustMatchAndScoresAdd)
+{
+    const ClipboardItem both = textItem("quarterly report draft", 1);
+    const ClipboardItem oneTwice = textItem("report report", 2);
+    const ClipboardItem onlyReport = textItem("report", 3);
+    const QList<ClipboardItem> items{onlyReport, oneTwice, both};
+    EXPECT_EQ(search(items, "report quarterly"), (QList<QUuid>{both.id}));
+    EXPECT_TRUE(search(items, "report zqxjv").isEmpty());
+    // "report" twice counts twice: the whole-field match (1400 + 1400) beats
+    // two prefix hits, which beat two hits after a space.
+    EXPECT_EQ(search(items, "report report"), (QList<QUuid>{onlyReport.id, oneTwice.id, both.id}));
+}
+
+TEST(SearchEngineTest, ApplicationNamesAndBundleIdentifiers)
+{
+    const ClipboardItem editor = fromApp(textItem("alpha", 1), "Text Editor", "org.gnome.TextEditor");
+    const ClipboardItem browser = fromApp(textItem("beta", 2), "Firefox", "org.mozilla.firefox");
+    const ClipboardItem unknown = textItem("gamma", 3);
+    const QList<ClipboardItem> items{unknown, browser, editor};
+
+    // A term finds the application's name, never its bundle identifier.
+    EXPECT_EQ(search(items, "firefox"), (QList<QUuid>{browser.id}));
+    EXPECT_EQ(search(items, "editor"), (QList<QUuid>{editor.id}));
+    EXPECT_TRUE(search(items, "gnome").isEmpty());
+    EXPECT_TRUE(search(items, "mozilla").isEmpty());
+    // An app needle finds either, contiguously; every needle must be found.
+    EXPECT_EQ(search(items, "app:GNOME"), (QList<QUuid>{editor.id}));
+    EXPECT_EQ(search(items, "source:fire app:mozilla"), (QList<QUuid>{browser.id}));
+    EXPECT_TRUE(search(items, "app:fire app:gnome").isEmpty());
+    EXPECT_TRUE(search(items, "app:ffx").isEmpty());
+    EXPECT_EQ(search(items, "app:org"), (QList<QUuid>{browser.id, editor.id}));
+    EXPECT_EQ(search(items, "app:org beta"), (QList<QUuid>{browser.id}));
+}
+
+TEST(SearchEngineTest, FileNamesAndLinksAreSearchedBesideTheText)
+{
+    ClipboardItem file;
+    file.id = QUuid::createUuid();
+    file.kind = ItemKind::file;
+    file.fileURLPaths = {QStringLiteral("/home/ann/notes.txt"), QStringLiteral("/home/ann/Budget/")};
+    file.plainText = file.fileURLPaths.join(u'\n');
+    file.createdAt = 1;
+    const ClipboardItem mention = textItem("notes.txt is attached", 2);
+    ClipboardItem color;
+    color.id = QUuid::createUuid();
+    color.kind = ItemKind::color;
+    color.colorHex = QStringLiteral("#12ABEF");
+    color.createdAt = 3;
+    const QList<ClipboardItem> items{color, mention, file};
+    // The file's whole name scores 1400 and so beats a newer prefix hit.
+    EXPECT_EQ(search(items, "notes.txt"), (QList<QUuid>{file.id, mention.id}));
+    EXPECT_EQ(search(items, "budget"), (QList<QUuid>{file.id}));
+    EXPECT_EQ(search(items, "#12abef"), (QList<QUuid>{color.id}));
+}
+
+TEST(SearchEngineTest, TextBeyondTheFirst1024CharactersIsNeverMatched)
+{
+    const ClipboardItem longText = textItem(QString(1023, u'a') + QStringLiteral("Xylophone"), 1);
+    const QList<ClipboardItem> items{longText};
+    EXPECT_EQ(search(items, "ax"), QList<QUuid>{longText.id});
+    EXPECT_TRUE(search(items, "xy").isEmpty());
+    EXPECT_TRUE(search(items, "phone").isEmpty());
+}
+
+TEST(SearchEngineTest, ChangedContentUnderTheSameIdIsSearchedAnew)
+{
+    ClipboardItem item = textItem("first version", 1);
+    EXPECT_EQ(search({item}, "first"), QList<QUuid>{item.id});
+    item.plainText = QStringLiteral("second version");
+    EXPECT_TRUE(search({item}, "first").isEmpty());
+    EXPECT_EQ(search({item}, "second"), QList<QUuid>{item.id});
+    item.sourceAppName = QStringLiteral("Terminal");
+    EXPECT_EQ(search({item}, "terminal"), QList<QUuid>{item.id});
+    item.sourceAppBundleID = QStringLiteral("org.example.Term");
+    EXPECT_EQ(search({item}, "app:example"), QList<QUuid>{item.id});
+    item.plainText.reset();
+    item.fileURLPaths = {QStringLiteral("/x/first.txt")};
+    EXPECT_EQ(search({item}, "first.txt"), QList<QUuid>{item.id});
+    item.fileURLPaths[0] = QStringLiteral("/x/other.txt");
+    EXPECT_TRUE(search({item}, "first.txt").isEmpty());
+
+    // A text over a buffer the caller owns and rewrites in place: the cache
+    // must not trust the shared pointer.
+    char16_t buffer[] = u"abc abc";
+    item.fileURLPaths.clear();
+    item.plainText = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 7);
+    EXPECT_EQ(search({item}, "abc"), QList<QUuid>{item.id});
+    std::copy_n(u"xyz xyz", 7, buffer);
+    EXPECT_TRUE(search({item}, "abc").isEmpty());
+    EXPECT_EQ(search({item}, "xyz"), QList<QUuid>{item.id});
+}
+
+TEST(SearchEngineTest, IdleEntriesLeaveTheCache)
+{
+    SearchEngine::SearchFieldCache cache;
+    const QList<ClipboardItem> history{textItem("one", 1), textItem("two", 2), textItem("three", 3)};
+    const QList<ClipboardItem> pinboard{textItem("pinned", 1)};
+    SearchEngine::filter(history, QStringLiteral("o"), cache);
+    EXPECT_EQ(cache.size(), 3);
+    // A short visit elsewhere keeps the history's entries; a long one drops them.
+    const quint64 idle = SearchEngine::SearchFieldCache::kMaxIdleSearches;
+    for (quint64 i = 0; i + 1 < idle; ++i)
+        SearchEngine::filter(pinboard, QStringLiteral("p"), cache);
+    EXPECT_EQ(cache.size(), 4);
+    for (quint64 i = 0; i < idle; ++i)
+        SearchEngine::filter(pinboard, QStringLiteral("p"), cache);
+    EXPECT_EQ(cache.size(), 1);
+}
+
+TEST(SearchEngineTest, AgreesWithThePlainRulesOnAVariedHistory)
+{
+    std::mt19937 random(7);
+    const QString words[] = {
+        "hello",    "World", "report", "Q3",    "invoice#42", "naïve", "café",     "STRASSE", "straße",
+        "e\u0301t", "東京",  "😀",      "a-b_c", "/usr/bin",   "x",     "\r\n",     "  ",      "Report.PDF",
+        "İstanbul", "ΟΔΟΣ",  "\u0301", "wrld",  "hw",         "ab",    "https://", "#FF00aa", "file.txt",
+    };
+    const QString apps[][2] = {{"Text Editor", "org.gnome.TextEditor"},
+                               {"Firefox", "org.mozilla.firefox"},
+                               {"Terminal", "org.gnome.Terminal"},
+                               {"", "com.example.Empty"},
+                               {"Café", ""}};
+    auto phrase = [&](int maxWords) {
+        QString s;
+        const int count = 1 + int(random() % maxWords);
+        for (int i = 0; i < count; ++i)
+            s += words[random() % std::size(words)] + (random() % 3 ? " " : "");
+        return s;
+    };
+
+    QList<ClipboardItem> items;
+    for (int i = 0; i < 300; ++i) {
+        ClipboardItem item;
+        item.id = QUuid::createUuid();
+        item.kind = ItemKinds::allCases[random() % ItemKinds::allCases.size()];
+        item.createdAt = double(random() % 40); // many equal dates
+        switch (item.kind) {
+        case ItemKind::text:
+        case ItemKind::richText:
+            item.plainText = i % 25 == 0 ? QString(1000 + int(random() % 60), u'a') + phrase(8) : phrase(12);
+            break;
+        case ItemKind::link:
+            item.urlString = "https://example.org/" + phrase(3);
+            item.plainText = item.urlString;
+            break;
+        case ItemKind::file:
+            item.fileURLPaths = {"/home/" + phrase(2) + "/" + phrase(2), "/tmp/" + phrase(1) + "/"};
+            item.plainText = item.fileURLPaths.join(u'\n');
+            break;
+        case ItemKind::color:
+            item.colorHex = item.plainText = QStringLiteral("#%1").arg(random() % 0xFFFFFF, 6, 16);
+            break;
+        case ItemKind::image: break;
+        }
+        if (random() % 5) {
+            const auto& app = apps[random() % std::size(apps)];
+            item.sourceAppName = app[0];
+            item.sourceAppBundleID = app[1];
+        }
+        items.append(item);
+    }
+
+    QStringList queries{"hello",
+                        "WORLD report",
+                        "wrld",
+                        "hw",
+                        "e\u0301",
+                        "é",
+                        "straße",
+                        "İ",
+                        "οδοσ",
+                        "東",
+                        "😀",
+                        "a-b",
+                        "_c",
+                        "#ff",
+                        "txt",
+                        "/",
+                        "aaaa",
+                        "aaaaz",
+                        "x x",
+                        "\"hello\"",
+                        "type:text hello",
+                        "type:link org",
+                        "kind:file bin",
+                        "app:gnome",
+                        "app:org report",
+                        "source:café",
+                        "terminal",
+                        "app:empty x",
+                        "type:image",
+                        "type:image app:fire",
+                        "zqxjv",
+                        "h e l l o"};
+    for (int i = 0; i < 40; ++i)
+        queries << phrase(2).left(int(random() % 6) + 1);
+
+    SearchEngine::SearchFieldCache cache;
+    for (int pass = 0; pass < 2; ++pass) { // the second pass runs on a warm cache
+        for (const QString& query : queries) {
+            EXPECT_EQ(ids(SearchEngine::filter(items, query, cache)), ids(SearchReference::filter(items, query)))
+                << "query '" << query.toStdString() << "' pass " << pass;
+        }
+    }
+}
