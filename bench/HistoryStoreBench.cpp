@@ -1,0 +1,277 @@
+// The history store over a realistic 100,000-item history: launch (open,
+// loadAll, store ready), a capture (insert and refresh, with and without a
+// limit), visible items on a cache miss and a hit, deleting 1,000 items and
+// clearing. Peak memory: the launch in a process of its own (VmHWM); the other
+// operations as the growth of the high-water mark over the resident size
+// before them (/proc/self/clear_refs resets the mark).
+#include "HistoryStoreBench.h"
+
+#include "Core/AppSettings.h"
+#include "Core/Database.h"
+#include "Core/HistoryStore.h"
+#include "HistoryGenerator.h"
+#include "Platform/Fake/FakeClock.h"
+#include "Platform/Fake/ManualScheduler.h"
+#include "Platform/Fake/MemoryUserDefaults.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kHistorySize = 100'000;
+
+qint64 statusKB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Sets the high-water mark back to the current resident size.
+void resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+// The generated history, written once to a database file; every benchmark
+// works on a copy of it.
+const QString& masterDirectory()
+{
+    static QTemporaryDir temp;
+    static bool written = false;
+    if (!written) {
+        const QList<ClipboardItem> items = HistoryGenerator().generate(kHistorySize);
+        Database db(temp.path().toStdString());
+        sqlite3_exec(db.handle(), "BEGIN;", nullptr, nullptr, nullptr);
+        for (const ClipboardItem& item : items)
+            db.insert(item);
+        sqlite3_exec(db.handle(), "COMMIT;", nullptr, nullptr, nullptr);
+        written = true;
+    }
+    static const QString path = temp.path();
+    return path;
+}
+
+ClipboardItem textItem(const QString& text, double createdAt)
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = ItemKind::text;
+    item.plainText = text;
+    item.charCount = text.size();
+    item.byteCount = text.toUtf8().size();
+    item.sourceAppBundleID = QStringLiteral("org.gnome.TextEditor");
+    item.sourceAppName = QStringLiteral("Text Editor");
+    item.createdAt = createdAt;
+    return item;
+}
+
+// A store launched from a fresh copy of the history.
+struct Launched {
+    QTemporaryDir temp;
+    std::unique_ptr<Database> db;
+    MemoryUserDefaults defaults;
+    AppSettings settings{defaults, nullptr, BuildInfo{}};
+    FakeClock clock{1'760'000'001.0};
+    ManualScheduler scheduler;
+    std::unique_ptr<HistoryStore> store;
+
+    explicit Launched(int historyLimit = 0)
+    {
+        QFile::copy(masterDirectory() + QStringLiteral("/kestrova.sqlite3"),
+                    temp.path() + QStringLiteral("/kestrova.sqlite3"));
+        settings.setHistoryLimit(historyLimit);
+        db = std::make_unique<Database>(temp.path().toStdString());
+        store =
+            std::make_unique<HistoryStore>(*db, settings, temp.path() + QStringLiteral("/Images"), clock, scheduler);
+    }
+};
+
+void BM_HistoryStoreLaunch(benchmark::State& state)
+{
+    const QString& directory = masterDirectory();
+    qsizetype items = 0;
+    for (auto _ : state) {
+        Database db(directory.toStdString());
+        MemoryUserDefaults defaults;
+        AppSettings settings(defaults, nullptr, BuildInfo{});
+        ManualScheduler scheduler;
+        HistoryStore store(db, settings, directory + QStringLiteral("/Images"), SystemClock::shared(), scheduler);
+        items = store.items().size();
+        benchmark::DoNotOptimize(store.selectedItemID());
+    }
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_HistoryStoreLaunch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same launch in a fresh process, for its peak resident size.
+void BM_HistoryStoreLaunchPeakMemory(benchmark::State& state)
+{
+    const QString& directory = masterDirectory();
+    QRegularExpressionMatch match;
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--history-store-launch-probe"), directory});
+        probe.waitForFinished(-1);
+        const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+        match = QRegularExpression(
+                    QStringLiteral(
+                        "elapsed_ms=(\\d+) peak_rss_kb=(\\d+) start_rss_kb=(\\d+) items=(\\d+) payload_kb=(\\d+)"))
+                    .match(output);
+        if (!match.hasMatch()) state.SkipWithError("the launch probe gave no figures");
+    }
+    if (!match.hasMatch()) return;
+    state.counters["launch_ms"] = match.captured(1).toDouble();
+    state.counters["peak_rss_MB"] = match.captured(2).toDouble() / 1024;
+    state.counters["start_rss_MB"] = match.captured(3).toDouble() / 1024;
+    state.counters["items"] = match.captured(4).toDouble();
+    state.counters["texts_MB"] = match.captured(5).toDouble() / 1024;
+}
+BENCHMARK(BM_HistoryStoreLaunchPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0): 1 for a capture identical to the newest item (a refresh);
+// range(1): 1 with the history limit at 100,000 (every insertion prunes one).
+void BM_HistoryStoreCapture(benchmark::State& state)
+{
+    const bool refresh = state.range(0) != 0;
+    Launched s(state.range(1) != 0 ? kHistorySize : 0);
+    const QString same = QStringLiteral("the same text every time");
+    s.store->addCapturedItem(textItem(same, s.clock.now()));
+    qint64 n = 0;
+    const qint64 startRss = statusKB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        s.clock.advance(1);
+        s.store->addCapturedItem(textItem(refresh ? same : QStringLiteral("capture %1").arg(++n), s.clock.now()));
+    }
+    state.counters["peak_growth_MB"] = double(statusKB("VmHWM") - startRss) / 1024;
+    state.counters["items"] = double(s.store->items().size());
+}
+BENCHMARK(BM_HistoryStoreCapture)
+    ->ArgNames({"refresh", "limit"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+
+// range(0): 0 for the blank query (the history list itself), 1 for a word
+// (the search over every item).
+void BM_HistoryStoreVisibleItemsMiss(benchmark::State& state)
+{
+    Launched s;
+    const QString query = state.range(0) != 0 ? QStringLiteral("invoice") : QString();
+    qsizetype visible = 0;
+    const qint64 startRss = statusKB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        // A query change reconciles the selection, which reads the visible items.
+        s.store->setSearchQuery(QStringLiteral(" "));
+        s.store->setSearchQuery(query);
+        visible = s.store->visibleItems().size();
+    }
+    state.counters["peak_growth_MB"] = double(statusKB("VmHWM") - startRss) / 1024;
+    state.counters["visible"] = double(visible);
+}
+BENCHMARK(BM_HistoryStoreVisibleItemsMiss)->ArgName("word")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryStoreVisibleItemsHit(benchmark::State& state)
+{
+    Launched s;
+    const ClipboardItem* data = s.store->visibleItems().constData();
+    bool sameList = true;
+    for (auto _ : state) {
+        const QList<ClipboardItem>& visible = s.store->visibleItems();
+        sameList = sameList && visible.constData() == data;
+        benchmark::DoNotOptimize(visible.size());
+    }
+    // 1: every hit returned the cached list itself, no copy.
+    state.counters["same_list"] = sameList ? 1 : 0;
+}
+BENCHMARK(BM_HistoryStoreVisibleItemsHit)->Unit(benchmark::kNanosecond);
+
+void BM_HistoryStoreDelete1000(benchmark::State& state)
+{
+    Launched s;
+    const qint64 startRss = statusKB("VmRSS");
+    resetPeak();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // 1,000 items spread over the whole history, the selected one among them.
+        QList<QUuid> ids;
+        const QList<ClipboardItem>& items = s.store->items();
+        const qsizetype step = items.size() / 1000;
+        for (qsizetype i = 0; i < 1000; ++i)
+            ids << items.at(i * step).id;
+        s.store->setSelectedItemID(ids.first());
+        state.ResumeTiming();
+        s.store->deleteItems(ids);
+    }
+    state.counters["peak_growth_MB"] = double(statusKB("VmHWM") - startRss) / 1024;
+}
+BENCHMARK(BM_HistoryStoreDelete1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HistoryStoreClear(benchmark::State& state)
+{
+    double peakGrowthMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Launched>();
+        const qint64 startRss = statusKB("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        s->store->clearHistory();
+        state.PauseTiming();
+        peakGrowthMB = double(statusKB("VmHWM") - startRss) / 1024;
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_MB"] = peakGrowthMB;
+}
+BENCHMARK(BM_HistoryStoreClear)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int historyStoreLaunchProbe(const char* directory)
+{
+    const qint64 startRss = statusKB("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    const QString folder = QString::fromLocal8Bit(directory);
+    Database db(folder.toStdString());
+    MemoryUserDefaults defaults;
+    AppSettings settings(defaults, nullptr, BuildInfo{});
+    ManualScheduler scheduler;
+    HistoryStore store(db, settings, folder + QStringLiteral("/Images"), SystemClock::shared(), scheduler);
+    const qint64 elapsed = timer.elapsed();
+    // What the items' texts and data occupy by themselves (UTF-16 texts).
+    qint64 payload = 0;
+    for (const ClipboardItem& item : store.items()) {
+        for (const std::optional<QString>& text : {item.plainText, item.htmlString, item.urlString, item.colorHex})
+            payload += text ? text->size() * 2 : 0;
+        payload += item.rtfData ? item.rtfData->size() : 0;
+        for (const QString& path : item.fileURLPaths)
+            payload += path.size() * 2;
+    }
+    std::printf("elapsed_ms=%lld peak_rss_kb=%lld start_rss_kb=%lld items=%lld payload_kb=%lld\n",
+                static_cast<long long>(elapsed), static_cast<long long>(statusKB("VmHWM")),
+                static_cast<long long>(startRss), static_cast<long long>(store.items().size()),
+                static_cast<long long>(payload / 1024));
+    return 0;
+}
