@@ -334,10 +334,15 @@ QList<ClipboardItem> Database::pruneHistory(qint64 keepingLatest)
 {
     if (keepingLatest <= 0) return {};
     return inTransaction([&] {
-        QList<ClipboardItem> pruned =
-            fetchItems(QStringLiteral("WHERE pinboard_id IS NULL"),
-                       QStringLiteral("ORDER BY created_at DESC LIMIT -1 OFFSET ?1"),
-                       [&](Statement& s) { s.bindInt64(1, keepingLatest); });
+        // The history rows beyond the newest `keepingLatest`. Picked by rowid
+        // over the two indexes alone, so that only the pruned rows are read
+        // whole; sorting every history row with its text took most of a
+        // second at 100,000 items.
+        QList<ClipboardItem> pruned = fetchItems(
+            QStringLiteral("WHERE rowid IN (SELECT rowid FROM items INDEXED BY idx_items_created_at "
+                           "WHERE rowid IN (SELECT rowid FROM items INDEXED BY idx_items_pinboard "
+                           "WHERE pinboard_id IS NULL) ORDER BY created_at DESC LIMIT -1 OFFSET ?1)"),
+            QStringLiteral("ORDER BY created_at DESC"), [&](Statement& s) { s.bindInt64(1, keepingLatest); });
         if (!pruned.isEmpty()) deleteItemsWithoutTransaction(idsOf(pruned));
         return pruned;
     });
