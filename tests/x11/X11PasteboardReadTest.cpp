@@ -53,7 +53,17 @@ class X11PasteboardReadTest : public ::testing::Test {
         owner = std::move(next);
     }
 
-    X11Pasteboard pasteboard;
+    // Deadlines generous enough for a loaded machine (the sanitizer build runs
+    // beside other tests): these tests are about what is read, not how fast.
+    static SelectionReadLimits patient()
+    {
+        SelectionReadLimits limits;
+        limits.stepMs = 3000;
+        limits.totalMs = 15000;
+        return limits;
+    }
+
+    X11Pasteboard pasteboard{patient()};
     std::unique_ptr<RunningProgram> owner;
 };
 
@@ -226,27 +236,33 @@ TEST_F(X11PasteboardReadTest, HugeOffersAreCutAtTheLimit)
 
 TEST_F(X11PasteboardReadTest, StalledOwnerCostsOneShortDeadline)
 {
+    // The real deadlines, on a reader of its own.
+    X11Pasteboard fast;
+    const qint64 seen = fast.changeCount();
     ownWithHelper(QStringLiteral("stall"));
+    ASSERT_TRUE(waitUntil([&] { return fast.changeCount() != seen; }));
     QElapsedTimer timer;
     timer.start();
     // Everything a capture asks about one copy.
-    const QStringList types = pasteboard.types();
+    const QStringList types = fast.types();
     const qint64 firstAnswer = timer.elapsed();
-    pasteboard.fileURLs();
-    pasteboard.color();
-    pasteboard.string(PasteboardType::string());
-    pasteboard.data(PasteboardType::rtf());
-    pasteboard.string(PasteboardType::html());
-    pasteboard.imageData();
+    fast.fileURLs();
+    fast.color();
+    fast.string(PasteboardType::string());
+    fast.data(PasteboardType::rtf());
+    fast.string(PasteboardType::html());
+    fast.imageData();
     const qint64 total = timer.elapsed();
     std::cout << "[ measured ] stalled owner: types() returned after " << firstAnswer << " ms, all reads after "
               << total << " ms" << std::endl;
     EXPECT_TRUE(types.isEmpty());
-    EXPECT_TRUE(pasteboard.ownerStalled());
+    EXPECT_TRUE(fast.ownerStalled());
     EXPECT_LT(total, 2000);
 
     // The next owner is read normally.
+    const qint64 stalledChange = fast.changeCount();
     ownWithXclip(QStringLiteral("UTF8_STRING"), "after the stall");
-    EXPECT_FALSE(pasteboard.ownerStalled());
-    EXPECT_EQ(pasteboard.string(PasteboardType::string()), QStringLiteral("after the stall"));
+    ASSERT_TRUE(waitUntil([&] { return fast.changeCount() != stalledChange; }));
+    EXPECT_FALSE(fast.ownerStalled());
+    EXPECT_EQ(fast.string(PasteboardType::string()), QStringLiteral("after the stall"));
 }
