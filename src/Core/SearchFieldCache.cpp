@@ -2,6 +2,10 @@
 
 #include "Core/SearchFields.h"
 
+#include <cstring>
+#include <new>
+#include <utility>
+
 namespace SearchEngine {
 
 namespace {
@@ -69,69 +73,146 @@ void ByteMask::add(std::string_view bytes)
     }
 }
 
-SearchFieldCache::Source SearchFieldCache::sourceOf(const ClipboardItem& item)
+void SearchFieldCache::build(Entry& entry, const ClipboardItem& item)
 {
-    return Source{kept(item.plainText),    kept(item.urlString),     kept(item.colorHex),
-                  kept(item.fileURLPaths), kept(item.sourceAppName), kept(item.sourceAppBundleID)};
-}
+    entry.plainText = kept(item.plainText);
+    entry.urlString = kept(item.urlString);
+    entry.colorHex = kept(item.colorHex);
+    entry.fileURLPaths = kept(item.fileURLPaths);
+    entry.sourceAppName = kept(item.sourceAppName);
+    entry.sourceAppBundleID = kept(item.sourceAppBundleID);
 
-bool SearchFieldCache::refresh(Source& source, const ClipboardItem& item)
-{
-    return refreshText(source.plainText, item.plainText) && refreshText(source.urlString, item.urlString) &&
-           refreshText(source.colorHex, item.colorHex) && refreshList(source.fileURLPaths, item.fileURLPaths) &&
-           refreshText(source.sourceAppName, item.sourceAppName) &&
-           refreshText(source.sourceAppBundleID, item.sourceAppBundleID);
-}
-
-PreparedItem SearchFieldCache::prepare(const ClipboardItem& item)
-{
-    PreparedItem prepared;
     const QList<QByteArray> search = searchFields(item);
     const QList<QByteArray> app = appFields(item);
-    qsizetype total = 0;
-    for (const QByteArray& field : search)
-        total += field.size();
-    for (const QByteArray& field : app)
-        total += field.size();
-    prepared.bytes.reserve(total);
-
-    auto append = [&prepared](const QByteArray& field, QVarLengthArray<PreparedItem::Field, 2>& into) {
-        PreparedItem::Field span;
-        span.offset = prepared.bytes.size();
-        span.size = field.size();
-        span.mask.add(std::string_view(field.constData(), std::size_t(field.size())));
-        prepared.bytes.append(field);
-        into.append(span);
-    };
-    for (const QByteArray& field : search) {
-        append(field, prepared.searchFields);
-        const ByteMask& mask = prepared.searchFields.last().mask;
-        for (std::size_t i = 0; i < mask.bits.size(); ++i)
-            prepared.searchMask.bits[i] |= mask.bits[i];
+    const std::size_t count = std::size_t(search.size() + app.size());
+    std::size_t byteCount = 0;
+    for (const QList<QByteArray>* list : {&search, &app}) {
+        for (const QByteArray& field : *list)
+            byteCount += std::size_t(field.size());
     }
-    for (const QByteArray& field : app)
-        append(field, prepared.appFields);
-    return prepared;
+
+    entry.storage = Storage(new std::byte[count * sizeof(PreparedField) + byteCount]);
+    std::byte* const block = entry.storage.get();
+    char* const bytes = reinterpret_cast<char*>(block + count * sizeof(PreparedField));
+    PreparedView& view = entry.view;
+    view = PreparedView{};
+    view.fields = reinterpret_cast<const PreparedField*>(block);
+    view.bytes = bytes;
+    view.searchCount = quint32(search.size());
+    view.appCount = quint32(app.size());
+    view.filled = true;
+
+    std::size_t index = 0;
+    quint32 offset = 0;
+    for (const QList<QByteArray>* list : {&search, &app}) {
+        for (const QByteArray& field : *list) {
+            PreparedField* span = new (block + index++ * sizeof(PreparedField)) PreparedField;
+            span->offset = offset;
+            span->size = quint32(field.size());
+            span->mask.add(std::string_view(field.constData(), std::size_t(field.size())));
+            if (list == &search) view.searchMask.add(span->mask);
+            std::memcpy(bytes + offset, field.constData(), std::size_t(field.size()));
+            offset += span->size;
+        }
+    }
 }
 
-const PreparedItem& SearchFieldCache::prepared(const ClipboardItem& item)
+bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
 {
-    auto it = m_entries.find(item.id);
-    if (it == m_entries.end()) {
-        it = m_entries.insert(item.id, Entry{sourceOf(item), prepare(item), m_search});
-    } else if (!refresh(it->source, item)) {
-        it->source = sourceOf(item);
-        it->prepared = prepare(item);
+    return refreshText(entry.plainText, item.plainText) && refreshText(entry.urlString, item.urlString) &&
+           refreshText(entry.colorHex, item.colorHex) && refreshList(entry.fileURLPaths, item.fileURLPaths) &&
+           refreshText(entry.sourceAppName, item.sourceAppName) &&
+           refreshText(entry.sourceAppBundleID, item.sourceAppBundleID);
+}
+
+void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
+{
+    ++m_search;
+    // Holding the list keeps its buffer shared, so a list that still shares
+    // it holds the very same items as when the slots were filled.
+    if (m_list.isSharedWith(items) && m_list.size() == items.size()) return;
+    m_list = items;
+    m_slots.resize(std::size_t(items.size()));
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const ClipboardItem& item = items.at(qsizetype(i));
+        m_slots[i] = Slot{PreparedView{}, item.createdAt, item.kind};
     }
-    it->lastUsed = m_search;
-    return it->prepared;
+    m_slotEntries.assign(std::size_t(items.size()), nullptr);
+}
+
+void SearchFieldCache::fill(qsizetype index)
+{
+    const ClipboardItem& item = m_list.at(index); // never detach: the list must stay shared
+    std::shared_ptr<Entry>& entry = m_entries[item.id];
+    if (!entry || !refresh(*entry, item)) {
+        entry = std::make_shared<Entry>();
+        build(*entry, item);
+    }
+    entry->lastUsed = m_search;
+    m_slots[std::size_t(index)].fields = entry->view;
+    m_slotEntries[std::size_t(index)] = entry;
+    m_filledThisSearch = true;
+}
+
+void SearchFieldCache::compact()
+{
+    std::size_t total = 0;
+    for (const Slot& each : m_slots) {
+        const PreparedView& slot = each.fields;
+        if (!slot.filled) continue;
+        const std::size_t count = slot.searchCount + slot.appCount;
+        total += count * sizeof(PreparedField);
+        for (std::size_t i = 0; i < count; ++i)
+            total += slot.fields[i].size;
+        total = (total + alignof(PreparedField) - 1) / alignof(PreparedField) * alignof(PreparedField);
+    }
+    const Storage block(new std::byte[total]);
+    // An entry at two positions (an id listed twice) is copied twice: what it
+    // pointed into must outlive the loop.
+    std::vector<Storage> previous;
+    previous.reserve(m_slots.size());
+    std::size_t offset = 0;
+    for (std::size_t index = 0; index < m_slots.size(); ++index) {
+        PreparedView& slot = m_slots[index].fields;
+        if (!slot.filled) continue;
+        const std::size_t count = slot.searchCount + slot.appCount;
+        std::size_t byteCount = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            byteCount += slot.fields[i].size;
+        std::byte* const fields = block.get() + offset;
+        for (std::size_t i = 0; i < count; ++i)
+            new (fields + i * sizeof(PreparedField)) PreparedField(slot.fields[i]);
+        char* const bytes = reinterpret_cast<char*>(fields + count * sizeof(PreparedField));
+        if (byteCount > 0) std::memcpy(bytes, slot.bytes, byteCount);
+        offset += count * sizeof(PreparedField) + byteCount;
+        offset = (offset + alignof(PreparedField) - 1) / alignof(PreparedField) * alignof(PreparedField);
+
+        slot.fields = reinterpret_cast<const PreparedField*>(fields);
+        slot.bytes = bytes;
+        Entry& entry = *m_slotEntries[index];
+        entry.view = slot;
+        previous.push_back(std::exchange(entry.storage, block));
+    }
 }
 
 void SearchFieldCache::endSearch()
 {
+    if (m_filledThisSearch) compact();
+    m_filledThisSearch = false;
     if (m_search % kMaxIdleSearches != 0) return;
-    m_entries.removeIf(
-        [this](const QHash<QUuid, Entry>::iterator& it) { return m_search - it->lastUsed >= kMaxIdleSearches; });
+    // Entries the held list points to stay, whenever they were last looked up.
+    for (const std::shared_ptr<Entry>& entry : m_slotEntries) {
+        if (entry) entry->lastUsed = m_search;
+    }
+    std::erase_if(m_entries, [this](const auto& pair) { return m_search - pair.second->lastUsed >= kMaxIdleSearches; });
+}
+
+void SearchFieldCache::clear()
+{
+    m_slots.clear();
+    m_slotEntries.clear();
+    m_list.clear();
+    m_entries.clear();
 }
 
 } // namespace SearchEngine

@@ -2,11 +2,13 @@
 #include "Core/ClipboardItem.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QUuid>
-#include <QVarLengthArray>
 #include <array>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace SearchEngine {
 
@@ -16,6 +18,11 @@ struct ByteMask {
     std::array<quint64, 4> bits{};
 
     void add(std::string_view bytes);
+    void add(const ByteMask& other)
+    {
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            bits[i] |= other.bits[i];
+    }
     bool contains(const ByteMask& other) const
     {
         return ((other.bits[0] & ~bits[0]) | (other.bits[1] & ~bits[1]) | (other.bits[2] & ~bits[2]) |
@@ -23,69 +30,120 @@ struct ByteMask {
     }
 };
 
-// The search fields and application fields of one item, lower-cased once.
-struct PreparedItem {
-    struct Field {
-        qsizetype offset = 0;
-        qsizetype size = 0;
-        ByteMask mask;
-    };
+// One lower-cased field of an item: where its bytes lie, and which bytes occur.
+struct PreparedField {
+    quint32 offset = 0;
+    quint32 size = 0;
+    ByteMask mask;
+};
 
-    QByteArray bytes; // every field, back to back
-    QVarLengthArray<Field, 2> searchFields;
-    QVarLengthArray<Field, 2> appFields;
+// Where the prepared fields of one item lie: the search fields, then the
+// application fields, over one block of bytes. Plain pointers, so the search
+// loop reads them straight from a sequential array.
+struct PreparedView {
+    const PreparedField* fields = nullptr;
+    const char* bytes = nullptr;
+    quint32 searchCount = 0;
+    quint32 appCount = 0;
     ByteMask searchMask; // union of the search fields' masks
+    bool filled = false;
 
-    std::string_view view(const Field& field) const
+    const PreparedField* searchBegin() const { return fields; }
+    const PreparedField* searchEnd() const { return fields + searchCount; }
+    const PreparedField* appBegin() const { return fields + searchCount; }
+    const PreparedField* appEnd() const { return fields + searchCount + appCount; }
+    std::string_view view(const PreparedField& field) const
     {
-        return std::string_view(bytes.constData() + field.offset, std::size_t(field.size));
+        return std::string_view(bytes + field.offset, field.size);
     }
 };
 
-// Prepared fields by item id, rebuilt whenever an item's searched content
-// differs from what they were built from, so a cached result is always the
-// one a fresh build would give. Entries unused for a while are dropped.
-// Main thread only.
+// The prepared fields of the items being searched, kept between searches.
+//
+// Per item id, the fields are kept with the content they were built from and
+// rebuilt whenever an item's searched content differs, so a kept result is
+// always the one a fresh build would give. On top of that, the list of the
+// last search is held (sharing its buffer, which therefore cannot change
+// under the cache): searching the very same list again, as typing does, finds
+// every item's fields by position without looking at the items at all. After
+// a search that prepared new items, the fields of the held list are copied
+// into one block in list order, so the next searches read memory front to
+// back. Entries no search used for a while are dropped. Main thread only.
 class SearchFieldCache {
   public:
-    void beginSearch() { ++m_search; }
-    // Valid until the next call of prepared().
-    const PreparedItem& prepared(const ClipboardItem& item);
+    SearchFieldCache() = default;
+    SearchFieldCache(const SearchFieldCache&) = delete;
+    SearchFieldCache& operator=(const SearchFieldCache&) = delete;
+
+    // What the search reads of each item, copied from the list once.
+    struct Slot {
+        PreparedView fields; // built on first use
+        double createdAt = 0;
+        ItemKind kind = ItemKind::text;
+    };
+
+    void beginSearch(const QList<ClipboardItem>& items);
+    // Of items[index] of the list given to beginSearch().
+    const Slot& slot(qsizetype index) const { return m_slots[std::size_t(index)]; }
+    const PreparedView& fields(qsizetype index)
+    {
+        PreparedView& fields = m_slots[std::size_t(index)].fields;
+        if (!fields.filled) fill(index);
+        return fields;
+    }
+    // Starts loading the fields of an item needed soon, when they hold every
+    // byte in `required`.
+    void prefetch(qsizetype index, const ByteMask& required) const
+    {
+        if (index >= qsizetype(m_slots.size())) return;
+        const PreparedView& slot = m_slots[std::size_t(index)].fields;
+        if (!slot.filled || !slot.searchMask.contains(required)) return;
+        __builtin_prefetch(slot.fields);
+        __builtin_prefetch(reinterpret_cast<const char*>(slot.fields) + 64);
+        __builtin_prefetch(slot.bytes);
+        __builtin_prefetch(slot.bytes + 64);
+    }
     void endSearch();
 
-    void clear() { m_entries.clear(); }
-    qsizetype size() const { return m_entries.size(); }
+    void clear();
+    qsizetype size() const { return qsizetype(m_entries.size()); }
 
     // Every this many searches, entries unused for at least as many are dropped.
     static constexpr quint64 kMaxIdleSearches = 64;
 
   private:
-    // The item content the prepared fields were built from.
-    struct Source {
+    // Prepared fields with the item content they were built from. Rebuilding
+    // makes a new entry: slots of the held list may still point into the old.
+    using Storage = std::shared_ptr<std::byte[]>;
+    struct Entry {
+        Storage storage; // its own, or the block of a held list
+        PreparedView view;
         std::optional<QString> plainText;
         std::optional<QString> urlString;
         std::optional<QString> colorHex;
         QStringList fileURLPaths;
         std::optional<QString> sourceAppName;
         std::optional<QString> sourceAppBundleID;
-    };
-    struct Entry {
-        Source source;
-        PreparedItem prepared;
         quint64 lastUsed = 0;
     };
+    struct UuidHash {
+        std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
+    };
 
-    static Source sourceOf(const ClipboardItem& item);
-    static bool refresh(Source& source, const ClipboardItem& item);
-    static PreparedItem prepare(const ClipboardItem& item);
+    void fill(qsizetype index);
+    void compact();
+    static void build(Entry& entry, const ClipboardItem& item);
+    static bool refresh(Entry& entry, const ClipboardItem& item);
 
-    QHash<QUuid, Entry> m_entries;
+    std::unordered_map<QUuid, std::shared_ptr<Entry>, UuidHash> m_entries;
+    QList<ClipboardItem> m_list; // the list m_slots describe
+    std::vector<Slot> m_slots;
+    std::vector<std::shared_ptr<Entry>> m_slotEntries; // what m_slots point into
     quint64 m_search = 0;
+    bool m_filledThisSearch = false;
 };
 
-} // namespace SearchEngine
-
-namespace SearchEngine {
 // SearchEngine::filter over a cache of one's own (tests, benchmarks).
 QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache);
+
 } // namespace SearchEngine

@@ -247,6 +247,13 @@ TEST(SearchEngineTest, AgreesWithThePlainRulesOnAVariedHistory)
         items.append(item);
     }
 
+    // An id listed twice, once with the same content and once with another.
+    for (int i = 0; i < 20; ++i) {
+        ClipboardItem twin = items[i * 7];
+        if (i % 2) twin.plainText = phrase(6);
+        items.insert(int(random() % items.size()), twin);
+    }
+
     QStringList queries{"hello",
                         "WORLD report",
                         "wrld",

@@ -35,12 +35,16 @@ TEST(SearchFieldsTest, GraphemePrefixAgreesWithWholeTextAnalysis)
         u(u"\u0301\u0301abc"),
         QStringLiteral("a\r\nb\r\r\n\n\rc"),
         u(u"\r\u0301x\r\n\u0301y"),
+        u(u"e\u0301\r\nx\u0301\r\n\r\n"),
         u(u"x") + family + u(u"y") + family + family + u(u"z"),
         u(u"a") + flag + u(u"\U0001F1E9") + flag + u(u"b"),
         u(u"\u1100\u1161\u11A8\uAC00\u11A8x"),                                       // Hangul jamo sequences
         u(u"\u0915\u094D\u0937\u093F x"),                                            // Devanagari with a spacing mark
         QChar(0xD83D) + QStringLiteral(" x ") + QChar(0xDE00) + u(u" y \U0001F600"), // lone surrogates
         u(u"a") + family + u(u"\uFE0F\u200D") + flag,
+        u(u"x\u00A9\u200D\U0001F600\u00AE\u200D\u00A9 y"), // emoji sequences joining Latin-1 symbols
+        u(u"ab\u06001c\u0600\u0600x"),                     // prepended marks join what follows
+        u(u"na\u00efve caf\u00e9 \u00c5ngstr\u00f6m \u0413\u0443 \u6771\u4eac \u0915\u094D"),
         repeated(QStringLiteral("a"), 1023) + u(u"\r\nxyz"),
         repeated(QStringLiteral("a"), 1023) + u(u"e\u0301xyz"),
         repeated(u(u"e\u0301"), 1500),
@@ -79,6 +83,8 @@ TEST(SearchFieldsTest, LowerCasingMatchesQtOnEveryPath)
         u(u"Stra\u00dfe \u0130STANBUL \u00c9T\u00c9 \u039f\u0394\u039f\u03a3"),
         u(u"ASCII then \U0001F600 EMOJI"),
         QString(),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" HIGH and LOW ") + QChar(0xDC00),
+        QStringLiteral("TRAILING HIGH ") + QChar(0xD83D),
     };
     for (const QString& text : texts)
         EXPECT_EQ(lowerUtf8(text), text.toLower().toUtf8()) << text.toStdString();
