@@ -115,7 +115,7 @@ const bool registered = [] {
         {"fuzzy subsequence", QStringLiteral("mtng")},
         {"two terms", QStringLiteral("project report")},
         {"filter only", QStringLiteral("type:image")},
-        {"no match", QStringLiteral("zqxjv")},
+        {"no match", QStringLiteral("zzzzzzzz")},
     };
     for (int size : kSizes) {
         add(QStringLiteral("baseline scan"), size, [size](benchmark::State& s) { baseline(s, size, false, false); });

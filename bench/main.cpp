@@ -1,6 +1,8 @@
 // Benchmark entry: a Qt application object for the code that needs one, then
-// Google Benchmark; or, with its option, the history store's launch probe.
+// Google Benchmark (on the console, the search benchmarks end with a table);
+// or, with its option, the history store's launch probe.
 #include "HistoryStoreBench.h"
+#include "SearchTableReporter.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -11,9 +13,19 @@ int main(int argc, char** argv)
     // A measurement that needs a process of its own.
     if (argc == 3 && std::strcmp(argv[1], "--history-store-launch-probe") == 0) return historyStoreLaunchProbe(argv[2]);
     QCoreApplication app(argc, argv);
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 && std::strcmp(argv[i] + 19, "console") != 0)
+            console = false;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (console) {
+        SearchTableReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }

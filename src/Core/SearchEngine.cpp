@@ -4,7 +4,11 @@
 #include "Core/SearchQueryPlan.h"
 #include "Core/SearchTermScore.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <vector>
 
 namespace SearchEngine {
@@ -95,6 +99,58 @@ void prefetchHeaders(const ClipboardItem& item)
     prefetchHeader(item.sourceAppName);
 }
 
+// Items per piece of work when scoring runs on several threads.
+constexpr qsizetype kChunk = 4096;
+
+// The search's own workers, so that slow jobs on the global pool (image
+// loading) never hold a search up.
+Q_GLOBAL_STATIC(QThreadPool, searchThreads)
+
+bool ranksBefore(const Ranked& a, const Ranked& b)
+{
+    if (a.score != b.score) return a.score > b.score;
+    if (a.createdAt != b.createdAt) return a.createdAt > b.createdAt;
+    return a.order < b.order;
+}
+
+// Best first: higher score, then later date, then earlier position. When the
+// dates never rise from one kept item to the next (a history, newest first),
+// ties already stand in the right order, and a stable radix sort by score
+// alone gives the same order as the full comparison, in linear time.
+void rank(std::vector<Ranked>& kept)
+{
+    bool datesFall = true;
+    for (std::size_t i = 1; i < kept.size() && datesFall; ++i)
+        datesFall = kept[i].createdAt <= kept[i - 1].createdAt;
+    if (!datesFall || kept.size() < 256) {
+        std::stable_sort(kept.begin(), kept.end(), ranksBefore);
+        return;
+    }
+    // Scores are never negative, so their bits order like the numbers;
+    // inverted, an ascending sort puts the highest first.
+    struct Keyed {
+        quint64 key;
+        Ranked ranked;
+    };
+    std::vector<Keyed> from(kept.size());
+    std::vector<Keyed> to(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        from[i] = Keyed{~std::bit_cast<quint64>(kept[i].score), kept[i]};
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const Keyed& k : from)
+            ++start[((k.key >> shift) & 0xFF) + 1];
+        if (std::find(start.begin(), start.end(), kept.size()) != start.end()) continue; // one digit: no change
+        for (std::size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const Keyed& k : from)
+            to[start[(k.key >> shift) & 0xFF]++] = k;
+        from.swap(to);
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        kept[i] = from[i].ranked;
+}
+
 } // namespace
 
 QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache)
@@ -125,37 +181,66 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     const bool needsFields = !needles.empty() || !terms.empty();
 
     cache.beginSearch(items);
-    std::vector<Ranked> kept;
-    for (qsizetype order = 0; order < items.size(); ++order) {
-        const SearchFieldCache::Slot& slot = cache.slot(order);
-        if (!(kinds & kindBit(slot.kind))) continue;
-        double score = 0;
-        if (needsFields) {
-            cache.prefetch(order + 8, required);
-            const PreparedView& prepared = cache.fields(order);
-            if (!prepared.searchMask.contains(required)) continue;
-            if (!needles.empty() && !matchesApps(needles, prepared)) continue;
-            bool matched = true;
-            for (const Term& term : terms) {
-                const std::optional<double> best = bestScore(term, prepared);
-                if (!best) {
-                    matched = false;
-                    break;
-                }
-                score += *best;
-            }
-            if (!matched) continue;
+    const qsizetype count = items.size();
+    // Fields are prepared here, on the calling thread: the workers below
+    // only read the cache.
+    if (needsFields) {
+        std::vector<qsizetype> wanted;
+        for (qsizetype order = 0; order < count; ++order) {
+            const SearchFieldCache::Slot& slot = cache.slot(order);
+            if ((kinds & kindBit(slot.kind)) && !slot.fields.filled) wanted.push_back(order);
         }
-        kept.push_back(Ranked{score, slot.createdAt, order});
+        cache.prepare(wanted);
+    }
+    const SearchFieldCache& prepared = cache;
+    auto scoreRange = [&](qsizetype begin, qsizetype end, std::vector<Ranked>& out) {
+        for (qsizetype order = begin; order < end; ++order) {
+            const SearchFieldCache::Slot& slot = prepared.slot(order);
+            if (!(kinds & kindBit(slot.kind))) continue;
+            double score = 0;
+            if (needsFields) {
+                prepared.prefetch(order + 8, required);
+                const PreparedView& fields = slot.fields;
+                if (!fields.searchMask.contains(required)) continue;
+                if (!needles.empty() && !matchesApps(needles, fields)) continue;
+                bool matched = true;
+                for (const Term& term : terms) {
+                    const std::optional<double> best = bestScore(term, fields);
+                    if (!best) {
+                        matched = false;
+                        break;
+                    }
+                    score += *best;
+                }
+                if (!matched) continue;
+            }
+            out.push_back(Ranked{score, slot.createdAt, order});
+        }
+    };
+
+    // Large lists are scored in chunks on worker threads; the chunks are
+    // joined in order, so the result is the one a single pass gives.
+    std::vector<Ranked> kept;
+    if (!needsFields || count <= kChunk) {
+        scoreRange(0, count, kept);
+    } else {
+        std::vector<qsizetype> chunks(std::size_t((count + kChunk - 1) / kChunk));
+        std::vector<std::vector<Ranked>> parts(chunks.size());
+        for (std::size_t i = 0; i < chunks.size(); ++i)
+            chunks[i] = qsizetype(i);
+        QtConcurrent::blockingMap(searchThreads(), chunks, [&](qsizetype& chunk) {
+            scoreRange(chunk * kChunk, std::min(count, (chunk + 1) * kChunk), parts[std::size_t(chunk)]);
+        });
+        std::size_t total = 0;
+        for (const std::vector<Ranked>& part : parts)
+            total += part.size();
+        kept.reserve(total);
+        for (const std::vector<Ranked>& part : parts)
+            kept.insert(kept.end(), part.begin(), part.end());
     }
     cache.endSearch();
 
-    auto ranksBefore = [](const Ranked& a, const Ranked& b) {
-        if (a.score != b.score) return a.score > b.score;
-        if (a.createdAt != b.createdAt) return a.createdAt > b.createdAt;
-        return a.order < b.order;
-    };
-    std::stable_sort(kept.begin(), kept.end(), ranksBefore);
+    rank(kept);
     QList<ClipboardItem> result;
     result.reserve(qsizetype(kept.size()));
     const ClipboardItem* data = items.constData();

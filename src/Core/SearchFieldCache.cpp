@@ -67,21 +67,27 @@ bool refreshList(QStringList& cached, const QStringList& current)
 
 void ByteMask::add(std::string_view bytes)
 {
+    // Four words in registers rather than an array in memory: no store has
+    // to wait for the one before.
+    quint64 w0 = 0, w1 = 0, w2 = 0, w3 = 0;
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        bits[b >> 6] |= quint64(1) << (b & 63);
+        const quint64 bit = quint64(1) << (b & 63);
+        const unsigned word = b >> 6;
+        w0 |= word == 0 ? bit : 0;
+        w1 |= word == 1 ? bit : 0;
+        w2 |= word == 2 ? bit : 0;
+        w3 |= word == 3 ? bit : 0;
     }
+    bits[0] |= w0;
+    bits[1] |= w1;
+    bits[2] |= w2;
+    bits[3] |= w3;
 }
 
-void SearchFieldCache::build(Entry& entry, const ClipboardItem& item)
+// The fields of one item in one block.
+SearchFieldCache::Fields SearchFieldCache::compute(const ClipboardItem& item)
 {
-    entry.plainText = kept(item.plainText);
-    entry.urlString = kept(item.urlString);
-    entry.colorHex = kept(item.colorHex);
-    entry.fileURLPaths = kept(item.fileURLPaths);
-    entry.sourceAppName = kept(item.sourceAppName);
-    entry.sourceAppBundleID = kept(item.sourceAppBundleID);
-
     const QList<QByteArray> search = searchFields(item);
     const QList<QByteArray> app = appFields(item);
     const std::size_t count = std::size_t(search.size() + app.size());
@@ -91,11 +97,11 @@ void SearchFieldCache::build(Entry& entry, const ClipboardItem& item)
             byteCount += std::size_t(field.size());
     }
 
-    entry.storage = Storage(new std::byte[count * sizeof(PreparedField) + byteCount]);
-    std::byte* const block = entry.storage.get();
+    Fields computed;
+    computed.storage = Storage(new std::byte[count * sizeof(PreparedField) + byteCount]);
+    std::byte* const block = computed.storage.get();
     char* const bytes = reinterpret_cast<char*>(block + count * sizeof(PreparedField));
-    PreparedView& view = entry.view;
-    view = PreparedView{};
+    PreparedView& view = computed.view;
     view.fields = reinterpret_cast<const PreparedField*>(block);
     view.bytes = bytes;
     view.searchCount = quint32(search.size());
@@ -115,6 +121,19 @@ void SearchFieldCache::build(Entry& entry, const ClipboardItem& item)
             offset += span->size;
         }
     }
+    return computed;
+}
+
+void SearchFieldCache::build(Entry& entry, const ClipboardItem& item, Fields&& computed)
+{
+    entry.plainText = kept(item.plainText);
+    entry.urlString = kept(item.urlString);
+    entry.colorHex = kept(item.colorHex);
+    entry.fileURLPaths = kept(item.fileURLPaths);
+    entry.sourceAppName = kept(item.sourceAppName);
+    entry.sourceAppBundleID = kept(item.sourceAppBundleID);
+    entry.storage = std::move(computed.storage);
+    entry.view = computed.view;
 }
 
 bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
@@ -132,6 +151,7 @@ void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
     // it holds the very same items as when the slots were filled.
     if (m_list.isSharedWith(items) && m_list.size() == items.size()) return;
     m_list = items;
+    m_entries.reserve(m_entries.size() + std::size_t(items.size()));
     m_slots.resize(std::size_t(items.size()));
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         const ClipboardItem& item = items.at(qsizetype(i));
@@ -140,14 +160,22 @@ void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
     m_slotEntries.assign(std::size_t(items.size()), nullptr);
 }
 
-void SearchFieldCache::fill(qsizetype index)
+void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
 {
-    const ClipboardItem& item = m_list.at(index); // never detach: the list must stay shared
-    std::shared_ptr<Entry>& entry = m_entries[item.id];
-    if (!entry || !refresh(*entry, item)) {
-        entry = std::make_shared<Entry>();
-        build(*entry, item);
+    for (qsizetype index : indices) {
+        if (m_slots[std::size_t(index)].fields.filled) continue;
+        const ClipboardItem& item = m_list.at(index); // never detach: the list must stay shared
+        std::shared_ptr<Entry>& entry = m_entries[item.id];
+        if (!entry || !refresh(*entry, item)) {
+            entry = std::make_shared<Entry>();
+            build(*entry, item, compute(item));
+        }
+        assign(index, entry);
     }
+}
+
+void SearchFieldCache::assign(qsizetype index, const std::shared_ptr<Entry>& entry)
+{
     entry->lastUsed = m_search;
     m_slots[std::size_t(index)].fields = entry->view;
     m_slotEntries[std::size_t(index)] = entry;

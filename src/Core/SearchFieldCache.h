@@ -83,16 +83,13 @@ class SearchFieldCache {
     };
 
     void beginSearch(const QList<ClipboardItem>& items);
-    // Of items[index] of the list given to beginSearch().
+    // Makes the fields of these items ready (positions in the list given to
+    // beginSearch()).
+    void prepare(const std::vector<qsizetype>& indices);
+    // Of items[index]; its fields are ready once prepared.
     const Slot& slot(qsizetype index) const { return m_slots[std::size_t(index)]; }
-    const PreparedView& fields(qsizetype index)
-    {
-        PreparedView& fields = m_slots[std::size_t(index)].fields;
-        if (!fields.filled) fill(index);
-        return fields;
-    }
     // Starts loading the fields of an item needed soon, when they hold every
-    // byte in `required`.
+    // byte in `required`. Reads only: safe from several threads at once.
     void prefetch(qsizetype index, const ByteMask& required) const
     {
         if (index >= qsizetype(m_slots.size())) return;
@@ -130,9 +127,14 @@ class SearchFieldCache {
         std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
     };
 
-    void fill(qsizetype index);
+    struct Fields {
+        Storage storage;
+        PreparedView view;
+    };
+    static Fields compute(const ClipboardItem& item);
+    static void build(Entry& entry, const ClipboardItem& item, Fields&& computed);
+    void assign(qsizetype index, const std::shared_ptr<Entry>& entry);
     void compact();
-    static void build(Entry& entry, const ClipboardItem& item);
     static bool refresh(Entry& entry, const ClipboardItem& item);
 
     std::unordered_map<QUuid, std::shared_ptr<Entry>, UuidHash> m_entries;

@@ -289,11 +289,51 @@ TEST(SearchEngineTest, AgreesWithThePlainRulesOnAVariedHistory)
     for (int i = 0; i < 40; ++i)
         queries << phrase(2).left(int(random() % 6) + 1);
 
+    queries << "e"
+            << "o"
+            << "a e"
+            << "type:t"
+            << "app:o";
+
+    // A history is newest first, which lets ranking take a faster road; the
+    // same items in random order take the general one.
+    QList<ClipboardItem> history = items;
+    for (const ClipboardItem& item : items) {
+        ClipboardItem copy = item;
+        copy.id = QUuid::createUuid();
+        history.append(copy);
+    }
+    std::stable_sort(history.begin(), history.end(),
+                     [](const ClipboardItem& a, const ClipboardItem& b) { return a.createdAt > b.createdAt; });
+
     SearchEngine::SearchFieldCache cache;
-    for (int pass = 0; pass < 2; ++pass) { // the second pass runs on a warm cache
-        for (const QString& query : queries) {
-            EXPECT_EQ(ids(SearchEngine::filter(items, query, cache)), ids(SearchReference::filter(items, query)))
-                << "query '" << query.toStdString() << "' pass " << pass;
+    for (const QList<ClipboardItem>* list : {&items, &history}) {
+        for (int pass = 0; pass < 2; ++pass) { // the second pass runs on a warm cache
+            for (const QString& query : queries) {
+                EXPECT_EQ(ids(SearchEngine::filter(*list, query, cache)), ids(SearchReference::filter(*list, query)))
+                    << "query '" << query.toStdString() << "' pass " << pass << " list of " << list->size();
+            }
         }
+    }
+}
+
+TEST(SearchEngineTest, LargeListsScoredInPiecesGiveTheSameOrder)
+{
+    // Long enough to be scored on several threads; short texts keep the
+    // plain reference quick.
+    std::mt19937 random(11);
+    const QString words[] = {"alpha", "Beta", "gamma", "report", "hello", "wörld", "x-y", "42", "https://a.b/c"};
+    QList<ClipboardItem> items;
+    for (int i = 0; i < 9000; ++i) {
+        QString text;
+        for (int w = 0, n = 1 + int(random() % 5); w < n; ++w)
+            text += words[random() % std::size(words)] + u' ';
+        ClipboardItem item = textItem(text, 1e9 - i / 3, i % 7 == 0 ? ItemKind::link : ItemKind::text);
+        if (i % 3 == 0) item = fromApp(item, "Terminal", "org.gnome.Terminal");
+        items.append(item);
+    }
+    for (const QString& query : {QStringLiteral("e"), QStringLiteral("report hello"), QStringLiteral("type:link app:o"),
+                                 QStringLiteral("wrld")}) {
+        EXPECT_EQ(search(items, query), ids(SearchReference::filter(items, query))) << query.toStdString();
     }
 }
