@@ -80,6 +80,27 @@ void searchCold(benchmark::State& state, int size, const QString& query)
     state.counters["matches"] = double(matches);
 }
 
+// The search right after one capture: the list is another, with a new item
+// in front of the ones already searched.
+void searchAfterCapture(benchmark::State& state, int size, const QString& query)
+{
+    const QList<ClipboardItem>& list = items(size, false);
+    SearchEngine::filter(list, query);
+    qsizetype matches = 0;
+    int captures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<ClipboardItem> next = list;
+        ClipboardItem capture = list[captures++ % 100];
+        capture.id = QUuid::createUuid();
+        capture.plainText = QStringLiteral("invoice copied just now %1").arg(captures);
+        next.prepend(capture);
+        state.ResumeTiming();
+        matches = SearchEngine::filter(next, query).size();
+    }
+    state.counters["matches"] = double(matches);
+}
+
 void baseline(benchmark::State& state, int size, bool crafted, bool wholeTexts)
 {
     QList<QStringView> texts;
@@ -126,6 +147,8 @@ const bool registered = [] {
             [size](benchmark::State& s) { baseline(s, size, true, false); });
         add(QStringLiteral("crafted item"), size,
             [size](benchmark::State& s) { search(s, size, true, kCraftedQuery); });
+        add(QStringLiteral("contiguous word, after a capture"), size,
+            [size](benchmark::State& s) { searchAfterCapture(s, size, kWord); });
         add(QStringLiteral("contiguous word, cold cache"), size,
             [size](benchmark::State& s) { searchCold(s, size, kWord); });
         add(QStringLiteral("baseline scan, whole texts"), size,

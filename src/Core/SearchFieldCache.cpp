@@ -136,6 +136,16 @@ void SearchFieldCache::build(Entry& entry, const ClipboardItem& item, Fields&& c
     entry.view = computed.view;
 }
 
+bool SearchFieldCache::sameItem(const ClipboardItem& a, const ClipboardItem& b)
+{
+    auto same = [](const std::optional<QString>& x, const std::optional<QString>& y) {
+        return x.has_value() == y.has_value() && (!x || (x->isEmpty() && y->isEmpty()) || sameBuffer(*x, *y));
+    };
+    return a.id == b.id && same(a.plainText, b.plainText) && same(a.urlString, b.urlString) &&
+           same(a.colorHex, b.colorHex) && a.fileURLPaths.isSharedWith(b.fileURLPaths) &&
+           same(a.sourceAppName, b.sourceAppName) && same(a.sourceAppBundleID, b.sourceAppBundleID);
+}
+
 bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
 {
     return refreshText(entry.plainText, item.plainText) && refreshText(entry.urlString, item.urlString) &&
@@ -150,14 +160,43 @@ void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
     // Holding the list keeps its buffer shared, so a list that still shares
     // it holds the very same items as when the slots were filled.
     if (m_list.isSharedWith(items) && m_list.size() == items.size()) return;
-    m_list = items;
+
+    // Another list (a rebuilt one, or one with items added or removed):
+    // items whose searched strings are the very buffers of an item of the
+    // held list keep its fields. Walking both lists with the last shift found
+    // makes an insertion or removal cost one look-up, not one per item.
+    const QList<ClipboardItem> previous = std::exchange(m_list, items);
+    const std::vector<Slot> previousSlots = std::exchange(m_slots, std::vector<Slot>(std::size_t(items.size())));
+    const std::vector<std::shared_ptr<Entry>> previousEntries =
+        std::exchange(m_slotEntries, std::vector<std::shared_ptr<Entry>>(std::size_t(items.size())));
     m_entries.reserve(m_entries.size() + std::size_t(items.size()));
-    m_slots.resize(std::size_t(items.size()));
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        const ClipboardItem& item = items.at(qsizetype(i));
-        m_slots[i] = Slot{PreparedView{}, item.createdAt, item.kind};
+
+    auto reusable = [&](qsizetype from, const ClipboardItem& item) {
+        return from >= 0 && from < previous.size() && previousEntries[std::size_t(from)] &&
+               sameItem(previous.at(from), item);
+    };
+    qsizetype shift = 0;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const ClipboardItem& item = items.at(index);
+        Slot& slot = m_slots[std::size_t(index)];
+        slot.createdAt = item.createdAt;
+        slot.kind = item.kind;
+        qsizetype from = index + shift;
+        if (!reusable(from, item)) {
+            const auto it = m_entries.find(item.id);
+            if (it == m_entries.end() || !reusable(it->second->slot, item) ||
+                previousEntries[std::size_t(it->second->slot)] != it->second) {
+                continue;
+            }
+            from = it->second->slot;
+            shift = from - index;
+        }
+        slot.fields = previousSlots[std::size_t(from)].fields;
+        m_slotEntries[std::size_t(index)] = previousEntries[std::size_t(from)];
     }
-    m_slotEntries.assign(std::size_t(items.size()), nullptr);
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        if (const std::shared_ptr<Entry>& entry = m_slotEntries[std::size_t(index)]) entry->slot = index;
+    }
 }
 
 void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
@@ -169,6 +208,7 @@ void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
         if (!entry || !refresh(*entry, item)) {
             entry = std::make_shared<Entry>();
             build(*entry, item, compute(item));
+            ++m_builtThisSearch;
         }
         assign(index, entry);
     }
@@ -177,9 +217,9 @@ void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
 void SearchFieldCache::assign(qsizetype index, const std::shared_ptr<Entry>& entry)
 {
     entry->lastUsed = m_search;
+    entry->slot = index;
     m_slots[std::size_t(index)].fields = entry->view;
     m_slotEntries[std::size_t(index)] = entry;
-    m_filledThisSearch = true;
 }
 
 void SearchFieldCache::compact()
@@ -225,8 +265,10 @@ void SearchFieldCache::compact()
 
 void SearchFieldCache::endSearch()
 {
-    if (m_filledThisSearch) compact();
-    m_filledThisSearch = false;
+    // Worth its copy when much of the list is new (the first search over a
+    // list): a few new captures stay where they were built.
+    if (m_builtThisSearch > 0 && m_builtThisSearch * 8 >= m_slots.size()) compact();
+    m_builtThisSearch = 0;
     if (m_search % kMaxIdleSearches != 0) return;
     // Entries the held list points to stay, whenever they were last looked up.
     for (const std::shared_ptr<Entry>& entry : m_slotEntries) {

@@ -65,10 +65,11 @@ struct PreparedView {
 // always the one a fresh build would give. On top of that, the list of the
 // last search is held (sharing its buffer, which therefore cannot change
 // under the cache): searching the very same list again, as typing does, finds
-// every item's fields by position without looking at the items at all. After
-// a search that prepared new items, the fields of the held list are copied
-// into one block in list order, so the next searches read memory front to
-// back. Entries no search used for a while are dropped. Main thread only.
+// every item's fields by position without looking at the items at all; a
+// new list takes over the fields of items whose strings are the very buffers
+// of the held list's. After a search that built entries for much of the list,
+// the fields of the held list are copied into one block in list order, so the
+// next searches read memory front to back. Entries no search used for a while are dropped. Main thread only.
 class SearchFieldCache {
   public:
     SearchFieldCache() = default;
@@ -122,6 +123,7 @@ class SearchFieldCache {
         std::optional<QString> sourceAppName;
         std::optional<QString> sourceAppBundleID;
         quint64 lastUsed = 0;
+        qsizetype slot = -1; // position in the held list, when in it
     };
     struct UuidHash {
         std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
@@ -136,13 +138,15 @@ class SearchFieldCache {
     void assign(qsizetype index, const std::shared_ptr<Entry>& entry);
     void compact();
     static bool refresh(Entry& entry, const ClipboardItem& item);
+    // Same id and the very same string buffers: the same searched content.
+    static bool sameItem(const ClipboardItem& a, const ClipboardItem& b);
 
     std::unordered_map<QUuid, std::shared_ptr<Entry>, UuidHash> m_entries;
     QList<ClipboardItem> m_list; // the list m_slots describe
     std::vector<Slot> m_slots;
     std::vector<std::shared_ptr<Entry>> m_slotEntries; // what m_slots point into
     quint64 m_search = 0;
-    bool m_filledThisSearch = false;
+    std::size_t m_builtThisSearch = 0;
 };
 
 // SearchEngine::filter over a cache of one's own (tests, benchmarks).

@@ -306,7 +306,29 @@ TEST(SearchEngineTest, AgreesWithThePlainRulesOnAVariedHistory)
     std::stable_sort(history.begin(), history.end(),
                      [](const ClipboardItem& a, const ClipboardItem& b) { return a.createdAt > b.createdAt; });
 
+    // Lists the cache must carry its fields over to or rebuild: a rebuilt
+    // copy, one with an item in front, one with items removed, the reverse,
+    // and one with an item's text changed under the same id.
+    QList<QList<ClipboardItem>> variants;
+    variants.append(QList<ClipboardItem>(history.begin(), history.end()));
+    variants.append(variants.last());
+    variants.last().prepend(textItem("hello new report", 1e9));
+    variants.append(variants.last());
+    variants.last().remove(10, 25);
+    variants.last().remove(200, 1);
+    variants.append(QList<ClipboardItem>(variants.last().rbegin(), variants.last().rend()));
+    variants.append(variants.last());
+    variants.last()[5].plainText = QStringLiteral("changed hello");
+    variants.last()[6].sourceAppName = QStringLiteral("Renamed");
+
     SearchEngine::SearchFieldCache cache;
+    for (const QList<ClipboardItem>& variant : variants) {
+        for (const QString& query :
+             {QStringLiteral("hello"), QStringLiteral("renamed"), QStringLiteral("e type:text")}) {
+            EXPECT_EQ(ids(SearchEngine::filter(variant, query, cache)), ids(SearchReference::filter(variant, query)))
+                << "query '" << query.toStdString() << "' over a list variant of " << variant.size();
+        }
+    }
     for (const QList<ClipboardItem>* list : {&items, &history}) {
         for (int pass = 0; pass < 2; ++pass) { // the second pass runs on a warm cache
             for (const QString& query : queries) {
