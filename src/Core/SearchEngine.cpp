@@ -241,14 +241,31 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     cache.endSearch();
 
     rank(kept);
-    QList<ClipboardItem> result;
-    result.reserve(qsizetype(kept.size()));
     const ClipboardItem* data = items.constData();
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i + 16 < kept.size()) prefetchRecord(data[kept[i + 16].order]);
-        if (i + 8 < kept.size()) prefetchHeaders(data[kept[i + 8].order]);
-        result.append(data[kept[i].order]);
+    if (qsizetype(kept.size()) <= kChunk) {
+        QList<ClipboardItem> result;
+        result.reserve(qsizetype(kept.size()));
+        for (const Ranked& ranked : kept)
+            result.append(data[ranked.order]);
+        return result;
     }
+    // Copying an item touches every string it holds, each likely a cache
+    // miss: large results are copied on the workers, each into its own part
+    // of the list, with the items and their strings asked for ahead.
+    QList<ClipboardItem> result(qsizetype(kept.size()));
+    ClipboardItem* const out = result.data();
+    std::vector<qsizetype> chunks(std::size_t((qsizetype(kept.size()) + kChunk - 1) / kChunk));
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        chunks[i] = qsizetype(i);
+    QtConcurrent::blockingMap(searchThreads(), chunks, [&](qsizetype& chunk) {
+        const std::size_t begin = std::size_t(chunk * kChunk);
+        const std::size_t end = std::min(kept.size(), begin + std::size_t(kChunk));
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + 16 < end) prefetchRecord(data[kept[i + 16].order]);
+            if (i + 8 < end) prefetchHeaders(data[kept[i + 8].order]);
+            out[i] = data[kept[i].order];
+        }
+    });
     return result;
 }
 
