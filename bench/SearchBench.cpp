@@ -56,6 +56,7 @@ const QList<QStringView>& windows(int size, bool crafted)
 void search(benchmark::State& state, int size, bool crafted, const QString& query)
 {
     const QList<ClipboardItem>& list = items(size, crafted);
+    SearchEngine::filter(list, query); // the first search over a list prepares its fields: not measured here
     qsizetype matches = 0;
     for (auto _ : state) {
         const QList<ClipboardItem> result = SearchEngine::filter(list, query);
@@ -126,6 +127,7 @@ template <typename Function> void add(const QString& row, int size, Function fun
     const std::string name = QStringLiteral("Search/%1/%2").arg(row).arg(size).toStdString();
     benchmark::RegisterBenchmark(name.c_str(), function)
         ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
 }
