@@ -38,6 +38,30 @@ const ClipboardItem* findItem(const QList<ClipboardItem>& items, const QUuid& id
     std::exit(1);
 }
 
+// The self-test's text and link items (ASCII texts: characters and bytes alike).
+ClipboardItem textItem(const QString& text, double createdAt, const char* bundleID = nullptr,
+                       const char* appName = nullptr)
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = ItemKind::text;
+    item.plainText = text;
+    if (bundleID) item.sourceAppBundleID = QString::fromLatin1(bundleID);
+    if (appName) item.sourceAppName = QString::fromLatin1(appName);
+    item.createdAt = createdAt;
+    item.charCount = text.size();
+    item.byteCount = text.size();
+    return item;
+}
+
+ClipboardItem linkItem(double createdAt)
+{
+    ClipboardItem item = textItem(kSelfTestURL, createdAt, "com.apple.Safari", "Safari");
+    item.kind = ItemKind::link;
+    item.urlString = kSelfTestURL;
+    return item;
+}
+
 } // namespace
 
 void checkDatabase(const std::filesystem::path& directory)
@@ -47,26 +71,8 @@ void checkDatabase(const std::filesystem::path& directory)
     expect(contents.items.isEmpty() && contents.pinboards.isEmpty(), "a new store is empty");
 
     const double now = SystemClock::shared().now();
-    ClipboardItem a;
-    a.id = QUuid::createUuid();
-    a.kind = ItemKind::text;
-    a.plainText = QStringLiteral("hello world");
-    a.sourceAppBundleID = QStringLiteral("com.apple.TextEdit");
-    a.sourceAppName = QStringLiteral("TextEdit");
-    a.createdAt = now - 120;
-    a.charCount = 11;
-    a.byteCount = 11;
-
-    ClipboardItem b;
-    b.id = QUuid::createUuid();
-    b.kind = ItemKind::link;
-    b.plainText = kSelfTestURL;
-    b.urlString = kSelfTestURL;
-    b.sourceAppBundleID = QStringLiteral("com.apple.Safari");
-    b.sourceAppName = QStringLiteral("Safari");
-    b.createdAt = now;
-    b.charCount = 24;
-    b.byteCount = 24;
+    const ClipboardItem a = textItem(QStringLiteral("hello world"), now - 120, "com.apple.TextEdit", "TextEdit");
+    const ClipboardItem b = linkItem(now);
 
     db.insert(a);
     db.insert(b);
@@ -93,13 +99,7 @@ void checkDatabase(const std::filesystem::path& directory)
     const Pinboard p{QUuid::createUuid(), QStringLiteral("Snippets"), QStringLiteral("purple"), 1};
     db.insert(p);
 
-    ClipboardItem c;
-    c.id = QUuid::createUuid();
-    c.kind = ItemKind::text;
-    c.plainText = QStringLiteral("pinned snippet");
-    c.createdAt = now;
-    c.charCount = 14;
-    c.byteCount = 14;
+    ClipboardItem c = textItem(QStringLiteral("pinned snippet"), now);
     c.pinboardID = p.id;
     c.sortOrder = 10;
     db.insert(c);
@@ -122,26 +122,10 @@ void checkDatabase(const std::filesystem::path& directory)
 
 void checkSearchEngine()
 {
-    ClipboardItem text;
-    text.id = QUuid::createUuid();
-    text.kind = ItemKind::text;
-    text.plainText = QStringLiteral("hello world");
-    text.sourceAppBundleID = QStringLiteral("com.apple.TextEdit");
-    text.sourceAppName = QStringLiteral("TextEdit");
-    text.createdAt = SystemClock::shared().now();
-    text.charCount = 11;
-    text.byteCount = 11;
-
-    ClipboardItem link;
-    link.id = QUuid::createUuid();
-    link.kind = ItemKind::link;
-    link.plainText = kSelfTestURL;
-    link.urlString = kSelfTestURL;
-    link.sourceAppBundleID = QStringLiteral("com.apple.Safari");
-    link.sourceAppName = QStringLiteral("Safari");
-    link.createdAt = SystemClock::shared().now();
-    link.charCount = 24;
-    link.byteCount = 24;
+    // Built in the order text, link, image, each at the time it is built.
+    const ClipboardItem text =
+        textItem(QStringLiteral("hello world"), SystemClock::shared().now(), "com.apple.TextEdit", "TextEdit");
+    const ClipboardItem link = linkItem(SystemClock::shared().now());
 
     ClipboardItem image;
     image.id = QUuid::createUuid();
