@@ -20,9 +20,11 @@ quint32 HotkeyManager::fourCharCode(const QString& text)
     // The first four characters (grapheme clusters), every scalar of them.
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
-    for (int i = 0; i < 4 && end < text.size(); ++i) end = graphemes.toNextBoundary();
+    for (int i = 0; i < 4 && end < text.size(); ++i)
+        end = graphemes.toNextBoundary();
     quint32 code = 0;
-    for (char32_t scalar : text.left(end).toUcs4()) code = (code << 8) | (scalar & 0xFF);
+    for (char32_t scalar : text.left(end).toUcs4())
+        code = (code << 8) | (scalar & 0xFF);
     return code;
 }
 
@@ -69,8 +71,8 @@ bool HotkeyManager::installHandlerIfNeeded()
         m_handlerInstalled = true;
         return true;
     }
-    Log::write(QStringLiteral("[Kestrova] InstallEventHandler failed (status ") +
-               QString::number(statusCode(status)) + QStringLiteral("); global shortcut unavailable"));
+    Log::write(QStringLiteral("[Kestrova] InstallEventHandler failed (status ") + QString::number(statusCode(status)) +
+               QStringLiteral("); global shortcut unavailable"));
     return false;
 }
 

@@ -10,7 +10,7 @@
 // put back. The press handler is installed only while a registration exists
 // or is being attempted.
 class HotkeyManager {
-public:
+  public:
     HotkeyManager(HotkeyBackend& backend, std::function<void()> onActivate);
     ~HotkeyManager();
     HotkeyManager(const HotkeyManager&) = delete;
@@ -27,7 +27,7 @@ public:
     // The signature of the hot key's id, from its four-character text.
     static quint32 fourCharCode(const QString& text);
 
-private:
+  private:
     bool attemptRegister(quint32 keyCode, quint32 modifiers);
     bool installHandlerIfNeeded();
     void removeHandler();

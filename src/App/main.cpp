@@ -1,4 +1,18 @@
+#include "App/AlertPresenter.h"
+#include "App/AppDelegate.h"
+#include "App/QuitSignals.h"
+#include "App/ShellWindows.h"
+#include "App/SingleInstance.h"
 #include "App/SmokeRunner.h"
+#include "Core/AppSettings.h"
+#include "Core/ImageStorage.h"
+#include "Core/Log.h"
+#include "Core/Scheduler.h"
+#include "Core/UserDefaults.h"
+#include "Platform/X11/X11AccessibilityTrust.h"
+#include "Platform/X11/X11HotkeyBackend.h"
+#include "Platform/X11/X11Pasteboard.h"
+#include "Platform/X11/X11Workspace.h"
 
 #include <QApplication>
 
@@ -11,6 +25,30 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QApplication::setQuitOnLastWindowClosed(false);
-    app.exec();
-    return 0;
+
+    SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        if (SingleInstance::askPrimaryToReopen()) return 0;
+        Log::write(QStringLiteral("[Kestrova] another Kestrova is running but did not answer"));
+        return 1;
+    }
+
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);
+
+    X11HotkeyBackend hotkeys;
+    X11Pasteboard pasteboard;
+    X11Workspace workspace;
+    X11AccessibilityTrust trust;
+    LoggingShellWindows windows;
+    MessageBoxAlertPresenter alerts;
+    AppDelegate delegate({AppSettings::shared(), UserDefaults::standard(), hotkeys, pasteboard, workspace, trust,
+                          windows, alerts, MainQueueScheduler::shared(), StorageLocations::standard(),
+                          ImageStorage::directory(), true, [] { QCoreApplication::quit(); }});
+    if (!delegate.applicationDidFinishLaunching()) return 1;
+
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+                     &AppDelegate::applicationShouldHandleReopen);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    return app.exec();
 }

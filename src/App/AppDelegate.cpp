@@ -1,0 +1,231 @@
+#include "App/AppDelegate.h"
+
+#include "App/HotkeyManager.h"
+#include "Core/AppSettings.h"
+#include "Core/Database.h"
+#include "Core/DatabaseError.h"
+#include "Core/HistoryStore.h"
+#include "Core/Log.h"
+#include "Core/Scheduler.h"
+#include "Core/UpdaterService.h"
+#include "Platform/AccessibilityTrust.h"
+#include "Platform/UpdaterBackend.h"
+#include "Platform/Workspace.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+QString pathText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// A DatabaseError's own message, or the platform's description of a folder
+// that could not be made.
+QString errorText(const std::exception& error)
+{
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&error)) return database->message();
+    if (const auto* filesystem = dynamic_cast<const std::filesystem::filesystem_error*>(&error))
+        return QString::fromStdString(filesystem->code().message()) + QStringLiteral(" (") +
+               pathText(filesystem->path1()) + u')';
+    return QString::fromLocal8Bit(error.what());
+}
+
+void presentFatalStorageAlert(AlertPresenter& alerts, const QString& error)
+{
+    alerts.runModal({AlertPresenter::Style::critical, QStringLiteral("Kestrova can’t start"),
+                     QStringLiteral("The clipboard database could not be opened.\n\n") + error,
+                     QStringLiteral("Quit")});
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {}
+
+AppDelegate::~AppDelegate()
+{
+    applicationWillTerminate();
+    m_statusItemController.reset();
+    m_hotkeyManager.reset();
+    m_store.reset();
+    m_database.reset();
+}
+
+std::optional<AppDelegate::OpenedDatabase> AppDelegate::makeDatabase(const StorageLocations& locations,
+                                                                     AlertPresenter& alerts)
+{
+    const QString primary = locations.primaryDirectory;
+    try {
+        return OpenedDatabase{std::make_unique<Database>(QFile::encodeName(primary).toStdString()), std::nullopt};
+    } catch (const std::exception& error) {
+        Log::write(QStringLiteral("[Kestrova] could not open the database at ") + primary + QStringLiteral(": ") +
+                   errorText(error));
+    }
+
+    QString fallback = QStringLiteral("(temporary folder)");
+    try {
+        const std::filesystem::path folder = locations.prepareFallbackDirectory();
+        fallback = pathText(folder);
+        auto database = std::make_unique<Database>(folder);
+        Log::write(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
+                   QStringLiteral("; history will not persist"));
+        return OpenedDatabase{std::move(database), primary};
+    } catch (const std::exception& error) {
+        const QString text = errorText(error);
+        Log::write(QStringLiteral("[Kestrova] could not open a fallback database at ") + fallback +
+                   QStringLiteral(": ") + text);
+        presentFatalStorageAlert(alerts, text);
+        return std::nullopt;
+    }
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    AppSettings& settings = m_services.settings;
+
+    std::optional<OpenedDatabase> opened = makeDatabase(m_services.locations, m_services.alerts);
+    if (!opened) return false;
+    m_database = std::move(opened->database);
+    m_store = std::make_unique<HistoryStore>(*m_database, settings, m_services.imagesDirectory);
+
+    startCapture();
+
+    QPointer<AppDelegate> self(this);
+    m_hotkeyManager = std::make_unique<HotkeyManager>(m_services.hotkeyBackend, [self] {
+        if (self) self->m_services.windows.toggleShelf();
+    });
+    const Hotkey saved{settings.hotkeyKeyCode(), settings.hotkeyModifiers()};
+    if (m_hotkeyManager->registerHotkey(saved.first, saved.second)) m_lastGoodHotkey = saved;
+
+    createStatusItem();
+    UpdaterService::shared();
+    m_services.windows.installMainMenu();
+    observeHotkeySettings();
+    m_services.windows.promptForAccessibilityIfNeeded();
+    if (opened->unreachableDirectory) presentTemporaryStorageAlert(*opened->unreachableDirectory);
+    m_services.windows.showWelcomeOnFirstLaunch();
+    return true;
+}
+
+void AppDelegate::startCapture() {}
+
+bool AppDelegate::isCapturing() const
+{
+    return false;
+}
+
+void AppDelegate::createStatusItem()
+{
+    QPointer<AppDelegate> self(this);
+    auto windows = [self]() -> ShellWindows* { return self ? &self->m_services.windows : nullptr; };
+    StatusItemController::Actions actions;
+    actions.togglePanel = [windows] {
+        if (ShellWindows* w = windows()) w->toggleFromStatusItem();
+    };
+    actions.openSettings = [self] {
+        if (self && self->m_store) self->m_services.windows.showSettings();
+    };
+    actions.openMainWindow = [windows] {
+        if (ShellWindows* w = windows()) w->showMainWindow(ShellWindows::MainWindowTab::welcome);
+    };
+    actions.checkForUpdates = [] { UpdaterService::shared().checkForUpdates(); };
+    actions.quit = m_services.quit;
+    actions.accessibilityStatus = [self] { return self ? self->accessibilityNote() : AccessibilityNote{}; };
+    actions.promptForAccessibility = [self] {
+        if (self) self->m_services.trust.isProcessTrustedWithPrompt();
+    };
+    actions.openAccessibilitySettings = [self] {
+        if (self) self->m_services.workspace.openSystemSettings(QUrl());
+    };
+    m_statusItemController =
+        std::make_unique<StatusItemController>(m_services.settings, std::move(actions), m_services.showsStatusItem);
+}
+
+AccessibilityNote AppDelegate::accessibilityNote()
+{
+    return {m_services.trust.isProcessTrusted() ? AccessibilityNote::Kind::granted
+                                                : AccessibilityNote::Kind::notGranted,
+            {}};
+}
+
+void AppDelegate::observeHotkeySettings()
+{
+    AppSettings& settings = m_services.settings;
+    // Each setting delivers its current value at once, then every change;
+    // a value equal to the one delivered before is dropped.
+    auto onKeyCode = [this](quint32 value) {
+        if (m_deliveredKeyCode == value) return;
+        m_deliveredKeyCode = value;
+        scheduleHotkeyRefresh();
+    };
+    auto onModifiers = [this](quint32 value) {
+        if (m_deliveredModifiers == value) return;
+        m_deliveredModifiers = value;
+        scheduleHotkeyRefresh();
+    };
+    m_cancellables << connect(&settings, &AppSettings::hotkeyKeyCodeChanged, this, onKeyCode);
+    m_cancellables << connect(&settings, &AppSettings::hotkeyModifiersChanged, this, onModifiers);
+    onKeyCode(settings.hotkeyKeyCode());
+    onModifiers(settings.hotkeyModifiers());
+}
+
+void AppDelegate::scheduleHotkeyRefresh()
+{
+    if (m_hotkeyRefreshScheduled) return;
+    m_hotkeyRefreshScheduled = true;
+    // The settings announce a value before storing it, and the recorder
+    // writes the key code and then the modifiers: the refresh reads the
+    // final pair on a later turn.
+    m_services.scheduler.schedule(0, this, [this] { refreshHotkey(); });
+}
+
+void AppDelegate::refreshHotkey()
+{
+    m_hotkeyRefreshScheduled = false;
+    AppSettings& settings = m_services.settings;
+    const Hotkey wanted{settings.hotkeyKeyCode(), settings.hotkeyModifiers()};
+    if (m_hotkeyManager && m_hotkeyManager->registerHotkey(wanted.first, wanted.second)) {
+        m_lastGoodHotkey = wanted;
+        return;
+    }
+    Log::write(QStringLiteral("[Kestrova] shortcut keyCode ") + QString::number(wanted.first) +
+               QStringLiteral(" modifiers ") + QString::number(wanted.second) +
+               QStringLiteral(" is unavailable (already in use)"));
+    if (m_lastGoodHotkey && *m_lastGoodHotkey != wanted) {
+        const Hotkey good = *m_lastGoodHotkey;
+        settings.setHotkeyKeyCode(good.first);
+        settings.setHotkeyModifiers(good.second);
+        if (m_hotkeyManager) m_hotkeyManager->registerHotkey(good.first, good.second);
+    }
+}
+
+void AppDelegate::presentTemporaryStorageAlert(const QString& primaryDirectory)
+{
+    AlertPresenter& alerts = m_services.alerts;
+    m_services.scheduler.schedule(0, this, [&alerts, primaryDirectory] {
+        alerts.runModal(
+            {AlertPresenter::Style::warning, QStringLiteral("Kestrova can’t reach its library"),
+             QStringLiteral("Kestrova couldn’t open its library at ") + primaryDirectory +
+                 QStringLiteral(", so it fell back to temporary storage. Anything you copy or pin during this "
+                                "session will be lost when you quit, and your previous history is not being "
+                                "shown.\n\nCheck that the folder exists and is readable and writable, then restart "
+                                "Kestrova."),
+             QStringLiteral("OK")});
+    });
+}
+
+void AppDelegate::applicationShouldHandleReopen()
+{
+    m_services.windows.reopen();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_hotkeyManager) m_hotkeyManager->unregister();
+    for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
+        disconnect(connection);
+    m_cancellables.clear();
+}

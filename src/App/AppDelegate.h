@@ -1,0 +1,103 @@
+#pragma once
+#include "App/AlertPresenter.h"
+#include "App/ShellWindows.h"
+#include "App/StatusItemController.h"
+#include "App/StorageLocations.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class AccessibilityTrust;
+class AppSettings;
+class Database;
+class HistoryStore;
+class HotkeyBackend;
+class HotkeyManager;
+class Pasteboard;
+class Scheduler;
+class UserDefaults;
+class Workspace;
+
+// Builds every long-lived object of the program at launch, in a fixed order,
+// wires them together and owns them until the end: the database (with the
+// temporary fallback), the history store, the capture monitor, the global
+// hot key with its settings observation, and the status item. Stops capture
+// and frees the hot key at quit. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+  public:
+    // Everything the delegate uses but does not own; all must outlive it.
+    struct Services {
+        AppSettings& settings;
+        UserDefaults& defaults;
+        HotkeyBackend& hotkeyBackend;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        AccessibilityTrust& trust;
+        ShellWindows& windows;
+        AlertPresenter& alerts;
+        Scheduler& scheduler;
+        StorageLocations locations;
+        // Where captured images go and pruned ones are removed from.
+        QString imagesDirectory;
+        // False in tests that need no icon in the tray.
+        bool showsStatusItem = true;
+        std::function<void()> quit;
+    };
+
+    using Hotkey = std::pair<quint32, quint32>; // key code, modifier mask
+
+    struct OpenedDatabase {
+        std::unique_ptr<Database> database;
+        // The data folder, when it failed and the fallback is in use.
+        std::optional<QString> unreachableDirectory;
+    };
+
+    explicit AppDelegate(Services services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence. False when no database could be opened: the
+    // fatal alert has been shown and nothing else was created; the caller
+    // ends the process with status 1.
+    bool applicationDidFinishLaunching();
+    // A later launch asked this one to come forward.
+    void applicationShouldHandleReopen();
+    // Stops capture, frees the hot key, drops the settings subscriptions.
+    void applicationWillTerminate();
+
+    // The data folder, else the fallback; nullopt (after the three log
+    // lines and the fatal alert) when neither opens.
+    static std::optional<OpenedDatabase> makeDatabase(const StorageLocations& locations, AlertPresenter& alerts);
+
+    Database* database() const { return m_database.get(); }
+    HistoryStore* store() const { return m_store.get(); }
+    HotkeyManager* hotkeyManager() const { return m_hotkeyManager.get(); }
+    StatusItemController* statusItemController() const { return m_statusItemController.get(); }
+    const std::optional<Hotkey>& lastGoodHotkey() const { return m_lastGoodHotkey; }
+    bool isCapturing() const;
+
+  private:
+    void startCapture();
+    void createStatusItem();
+    AccessibilityNote accessibilityNote();
+    void observeHotkeySettings();
+    void scheduleHotkeyRefresh();
+    void refreshHotkey();
+    void presentTemporaryStorageAlert(const QString& primaryDirectory);
+
+    Services m_services;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<HistoryStore> m_store;
+    std::unique_ptr<HotkeyManager> m_hotkeyManager;
+    std::unique_ptr<StatusItemController> m_statusItemController;
+    QList<QMetaObject::Connection> m_cancellables;
+    bool m_hotkeyRefreshScheduled = false;
+    std::optional<Hotkey> m_lastGoodHotkey;
+    std::optional<quint32> m_deliveredKeyCode;
+    std::optional<quint32> m_deliveredModifiers;
+};

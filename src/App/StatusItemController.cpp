@@ -1,0 +1,187 @@
+#include "App/StatusItemController.h"
+
+#include "Core/AppSettings.h"
+#include "Core/Log.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+const QString notGrantedNote = QStringLiteral("Kestrova can copy but not paste until it has Accessibility access.");
+
+void run(const std::function<void()>& action)
+{
+    if (action) action();
+}
+
+// A clipboard drawn in the tray's colours when the icon theme has none.
+QIcon clipboardIcon()
+{
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("edit-paste"));
+    if (!themed.isNull()) return themed;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(6, 5, 20, 24), 3, 3);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(11, 2, 10, 6), 2, 2);
+    painter.drawLine(QPointF(11, 15), QPointF(21, 15));
+    painter.drawLine(QPointF(11, 21), QPointF(21, 21));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(AppSettings& settings, Actions actions, bool showIcon, QObject* parent)
+    : QObject(parent), m_settings(settings), m_actions(std::move(actions))
+{
+    buildMenu();
+    if (!showIcon) return;
+    m_statusItem = new QSystemTrayIcon(clipboardIcon(), this);
+    m_statusItem->setToolTip(QStringLiteral("Kestrova"));
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        Log::write(QStringLiteral("[Kestrova] no system tray is available; the status item is not shown"));
+    connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        statusItemClicked(reason, QGuiApplication::queryKeyboardModifiers());
+    });
+    m_statusItem->show();
+}
+
+StatusItemController::~StatusItemController()
+{
+    delete m_menu;
+}
+
+void StatusItemController::buildMenu()
+{
+    m_menu = new QMenu(QStringLiteral("Kestrova"));
+    m_noteItem = m_menu->addAction(QString());
+    m_noteItem->setEnabled(false);
+    QFont small = m_noteItem->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_noteItem->setFont(small);
+    m_accessibilityActionItem = m_menu->addAction(QString(), this, &StatusItemController::fixAccessibility);
+    m_accessibilitySeparator = m_menu->addSeparator();
+
+    m_menu->addAction(QStringLiteral("Open Kestrova"), this, [this] { run(m_actions.openMainWindow); });
+    QAction* openShelf = m_menu->addAction(QStringLiteral("Open Shelf"), this, [this] { run(m_actions.togglePanel); });
+    // The default shortcut, whatever the user recorded since.
+    openShelf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    m_pauseItem =
+        m_menu->addAction(QStringLiteral("Pause Clipboard History"), this, &StatusItemController::togglePauseHistory);
+    m_pauseItem->setCheckable(true);
+    QAction* settingsItem =
+        m_menu->addAction(QStringLiteral("Settings…"), this, [this] { run(m_actions.openSettings); });
+    settingsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_menu->addAction(QStringLiteral("Check for Updates…"), this, [this] { run(m_actions.checkForUpdates); });
+    m_menu->addSeparator();
+    QAction* quitItem = m_menu->addAction(QStringLiteral("Quit Kestrova"), this, [this] { run(m_actions.quit); });
+    quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        refreshPauseItem();
+        refreshAccessibilityItems();
+    });
+    refreshPauseItem();
+    refreshAccessibilityItems();
+}
+
+void StatusItemController::statusItemClicked(QSystemTrayIcon::ActivationReason reason, Qt::KeyboardModifiers modifiers)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context: presentMenu(); return;
+    case QSystemTrayIcon::Trigger:
+        if (modifiers & Qt::ControlModifier) {
+            presentMenu();
+            return;
+        }
+        run(m_actions.togglePanel);
+        return;
+    default: return;
+    }
+}
+
+void StatusItemController::presentMenu()
+{
+    QPoint at = QCursor::pos();
+    if (m_statusItem && !m_statusItem->geometry().isEmpty()) at = m_statusItem->geometry().bottomLeft();
+    m_menu->popup(at);
+}
+
+void StatusItemController::refreshPauseItem()
+{
+    m_pauseItem->setChecked(m_settings.pauseHistory());
+}
+
+void StatusItemController::togglePauseHistory()
+{
+    m_settings.setPauseHistory(!m_settings.pauseHistory());
+    refreshPauseItem();
+}
+
+void StatusItemController::refreshAccessibilityItems()
+{
+    const AccessibilityNote status =
+        m_actions.accessibilityStatus ? m_actions.accessibilityStatus() : AccessibilityNote{};
+    const bool granted = status.kind == AccessibilityNote::Kind::granted;
+    m_noteItem->setVisible(!granted);
+    m_accessibilityActionItem->setVisible(!granted);
+    m_accessibilitySeparator->setVisible(!granted);
+    if (granted) return;
+
+    QString note;
+    switch (status.kind) {
+    case AccessibilityNote::Kind::notGranted:
+        m_accessibilityActionItem->setText(QStringLiteral("Grant Accessibility Access…"));
+        note = notGrantedNote;
+        break;
+    case AccessibilityNote::Kind::possiblyStale:
+        m_accessibilityActionItem->setText(QStringLiteral("Open Accessibility Settings…"));
+        note = notGrantedNote + u' ' + status.explanation;
+        break;
+    case AccessibilityNote::Kind::stale:
+        m_accessibilityActionItem->setText(QStringLiteral("Open Accessibility Settings…"));
+        note = status.explanation;
+        break;
+    case AccessibilityNote::Kind::granted: break;
+    }
+    // An action's text treats "&" as a mnemonic marker.
+    m_noteItem->setText(menuNote(note).replace(u'&', QStringLiteral("&&")));
+}
+
+void StatusItemController::fixAccessibility()
+{
+    const AccessibilityNote status =
+        m_actions.accessibilityStatus ? m_actions.accessibilityStatus() : AccessibilityNote{};
+    if (status.kind == AccessibilityNote::Kind::notGranted)
+        run(m_actions.promptForAccessibility);
+    else
+        run(m_actions.openAccessibilitySettings);
+}
+
+QString StatusItemController::menuNote(const QString& text)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (line.isEmpty()) {
+            line = word;
+        } else if (line.size() + 1 + word.size() <= noteLineLength) {
+            line += u' ' + word;
+        } else {
+            lines << line;
+            line = word;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.join(u'\n');
+}

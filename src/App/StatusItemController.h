@@ -1,0 +1,76 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QSystemTrayIcon>
+#include <functional>
+
+class AppSettings;
+class QAction;
+class QMenu;
+
+// What the status menu says about the paste permission.
+struct AccessibilityNote {
+    enum class Kind { granted, notGranted, possiblyStale, stale };
+    Kind kind = Kind::granted;
+    // For possiblyStale and stale: why the permission seems missing.
+    QString explanation;
+};
+
+// The tray icon: a left click toggles the shelf; a right click, or a left
+// click with Control held, opens the menu (window, shelf, pause, settings,
+// updates, quit), headed by a note and a fix when the paste permission is
+// missing. The menu is refreshed every time it opens.
+class StatusItemController : public QObject {
+    Q_OBJECT
+  public:
+    struct Actions {
+        std::function<void()> togglePanel;
+        std::function<void()> openSettings;
+        std::function<void()> openMainWindow;
+        std::function<void()> checkForUpdates;
+        std::function<void()> quit;
+        // Read afresh whenever the menu opens and when the fix is chosen.
+        std::function<AccessibilityNote()> accessibilityStatus;
+        // The fix: the system's prompt when the permission was never given,
+        // else its settings page.
+        std::function<void()> promptForAccessibility;
+        std::function<void()> openAccessibilitySettings;
+    };
+
+    static constexpr int noteLineLength = 46;
+
+    // showIcon false builds the menu without putting an icon in the tray.
+    StatusItemController(AppSettings& settings, Actions actions, bool showIcon = true, QObject* parent = nullptr);
+    ~StatusItemController() override;
+
+    QSystemTrayIcon* statusItem() const { return m_statusItem; }
+    QMenu* menu() const { return m_menu; }
+    QAction* pauseItem() const { return m_pauseItem; }
+    QAction* noteItem() const { return m_noteItem; }
+    QAction* accessibilityActionItem() const { return m_accessibilityActionItem; }
+
+    // A click on the icon; a plain left click toggles the shelf.
+    void statusItemClicked(QSystemTrayIcon::ActivationReason reason, Qt::KeyboardModifiers modifiers);
+    void refreshPauseItem();
+    void refreshAccessibilityItems();
+    void togglePauseHistory();
+    void fixAccessibility();
+
+    // Wraps at spaces into lines of at most noteLineLength characters; a
+    // longer word stands alone.
+    static QString menuNote(const QString& text);
+
+  private:
+    void buildMenu();
+    void presentMenu();
+
+    AppSettings& m_settings;
+    Actions m_actions;
+    QSystemTrayIcon* m_statusItem = nullptr;
+    QMenu* m_menu = nullptr;
+    QAction* m_noteItem = nullptr;
+    QAction* m_accessibilityActionItem = nullptr;
+    QAction* m_accessibilitySeparator = nullptr;
+    QAction* m_pauseItem = nullptr;
+};

@@ -1,0 +1,57 @@
+#include "App/StorageLocations.h"
+
+#include "Core/PrivateDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path toPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// A directory (not a link) owned by this user, closed to everyone else.
+bool isPrivateDirectory(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+} // namespace
+
+QString StorageLocations::standardPrimaryDirectory()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Kestrova");
+}
+
+std::filesystem::path StorageLocations::privateTemporaryFolder(const QString& tempRoot)
+{
+    const std::filesystem::path folder = toPath(tempRoot) / ("kestrova-" + std::to_string(::getuid()));
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) PrivateDirectory::create(folder);
+    if (!isPrivateDirectory(folder)) {
+        throw std::filesystem::filesystem_error("folder is not private to this user", folder,
+                                                std::make_error_code(std::errc::permission_denied));
+    }
+    return folder;
+}
+
+StorageLocations StorageLocations::standard()
+{
+    return StorageLocations{standardPrimaryDirectory(), [] {
+                                const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+                                if (!runtime.isEmpty() && isPrivateDirectory(toPath(runtime)))
+                                    return toPath(runtime) / "Kestrova";
+                                return privateTemporaryFolder(QDir::tempPath()) / "Kestrova";
+                            }};
+}
