@@ -6,6 +6,7 @@
 #include "Core/DatabaseError.h"
 #include "Core/HistoryStore.h"
 #include "Core/Log.h"
+#include "Core/PasteService.h"
 #include "Core/Scheduler.h"
 #include "Core/UpdaterService.h"
 #include "Platform/AccessibilityTrust.h"
@@ -43,7 +44,10 @@ void presentFatalStorageAlert(AlertPresenter& alerts, const QString& error)
 
 } // namespace
 
-AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {}
+AppDelegate::AppDelegate(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_accessibility(m_services.trust, m_services.codeIdentity)
+{
+}
 
 AppDelegate::~AppDelegate()
 {
@@ -84,6 +88,7 @@ std::optional<AppDelegate::OpenedDatabase> AppDelegate::makeDatabase(const Stora
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    PasteService::recordInstallHistory(m_services.defaults);
     AppSettings& settings = m_services.settings;
 
     std::optional<OpenedDatabase> opened = makeDatabase(m_services.locations, m_services.alerts);
@@ -133,22 +138,17 @@ void AppDelegate::createStatusItem()
     };
     actions.checkForUpdates = [] { UpdaterService::shared().checkForUpdates(); };
     actions.quit = m_services.quit;
-    actions.accessibilityStatus = [self] { return self ? self->accessibilityNote() : AccessibilityNote{}; };
+    actions.accessibilityStatus = [self] {
+        return self ? self->m_accessibility.status(self->m_services.defaults) : AccessibilityStatus::granted();
+    };
     actions.promptForAccessibility = [self] {
         if (self) self->m_services.trust.isProcessTrustedWithPrompt();
     };
     actions.openAccessibilitySettings = [self] {
-        if (self) self->m_services.workspace.openSystemSettings(QUrl());
+        if (self) self->m_services.workspace.openSystemSettings(PasteService::accessibilitySettingsURL());
     };
     m_statusItemController =
         std::make_unique<StatusItemController>(m_services.settings, std::move(actions), m_services.showsStatusItem);
-}
-
-AccessibilityNote AppDelegate::accessibilityNote()
-{
-    return {m_services.trust.isProcessTrusted() ? AccessibilityNote::Kind::granted
-                                                : AccessibilityNote::Kind::notGranted,
-            {}};
 }
 
 void AppDelegate::observeHotkeySettings()

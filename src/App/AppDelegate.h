@@ -3,6 +3,7 @@
 #include "App/ShellWindows.h"
 #include "App/StatusItemController.h"
 #include "App/StorageLocations.h"
+#include "Core/AccessibilityBookkeeping.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -13,6 +14,7 @@
 #include <utility>
 
 class AccessibilityTrust;
+class CodeIdentity;
 class AppSettings;
 class Database;
 class HistoryStore;
@@ -39,6 +41,7 @@ class AppDelegate : public QObject {
         Pasteboard& pasteboard;
         Workspace& workspace;
         AccessibilityTrust& trust;
+        CodeIdentity& codeIdentity;
         ShellWindows& windows;
         AlertPresenter& alerts;
         Scheduler& scheduler;
@@ -84,13 +87,13 @@ class AppDelegate : public QObject {
   private:
     void startCapture();
     void createStatusItem();
-    AccessibilityNote accessibilityNote();
     void observeHotkeySettings();
     void scheduleHotkeyRefresh();
     void refreshHotkey();
     void presentTemporaryStorageAlert(const QString& primaryDirectory);
 
     Services m_services;
+    AccessibilityBookkeeping m_accessibility;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<HistoryStore> m_store;
     std::unique_ptr<HotkeyManager> m_hotkeyManager;

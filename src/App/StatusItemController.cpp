@@ -130,29 +130,28 @@ void StatusItemController::togglePauseHistory()
 
 void StatusItemController::refreshAccessibilityItems()
 {
-    const AccessibilityNote status =
-        m_actions.accessibilityStatus ? m_actions.accessibilityStatus() : AccessibilityNote{};
-    const bool granted = status.kind == AccessibilityNote::Kind::granted;
+    const AccessibilityStatus status = currentAccessibilityStatus();
+    const bool granted = status.isGranted();
     m_noteItem->setVisible(!granted);
     m_accessibilityActionItem->setVisible(!granted);
     m_accessibilitySeparator->setVisible(!granted);
     if (granted) return;
 
     QString note;
-    switch (status.kind) {
-    case AccessibilityNote::Kind::notGranted:
+    switch (status.kind()) {
+    case AccessibilityStatus::Case::notGranted:
         m_accessibilityActionItem->setText(QStringLiteral("Grant Accessibility Access…"));
         note = notGrantedNote;
         break;
-    case AccessibilityNote::Kind::possiblyStale:
+    case AccessibilityStatus::Case::possiblyStale:
         m_accessibilityActionItem->setText(QStringLiteral("Open Accessibility Settings…"));
-        note = notGrantedNote + u' ' + status.explanation;
+        note = notGrantedNote + u' ' + status.explanation().value_or(QString());
         break;
-    case AccessibilityNote::Kind::stale:
+    case AccessibilityStatus::Case::stale:
         m_accessibilityActionItem->setText(QStringLiteral("Open Accessibility Settings…"));
-        note = status.explanation;
+        note = status.explanation().value_or(QString());
         break;
-    case AccessibilityNote::Kind::granted: break;
+    case AccessibilityStatus::Case::granted: break;
     }
     // An action's text treats "&" as a mnemonic marker.
     m_noteItem->setText(menuNote(note).replace(u'&', QStringLiteral("&&")));
@@ -160,12 +159,15 @@ void StatusItemController::refreshAccessibilityItems()
 
 void StatusItemController::fixAccessibility()
 {
-    const AccessibilityNote status =
-        m_actions.accessibilityStatus ? m_actions.accessibilityStatus() : AccessibilityNote{};
-    if (status.kind == AccessibilityNote::Kind::notGranted)
+    if (currentAccessibilityStatus().kind() == AccessibilityStatus::Case::notGranted)
         run(m_actions.promptForAccessibility);
     else
         run(m_actions.openAccessibilitySettings);
+}
+
+AccessibilityStatus StatusItemController::currentAccessibilityStatus() const
+{
+    return m_actions.accessibilityStatus ? m_actions.accessibilityStatus() : AccessibilityStatus::granted();
 }
 
 QString StatusItemController::menuNote(const QString& text)

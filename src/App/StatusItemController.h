@@ -1,4 +1,6 @@
 #pragma once
+#include "Core/AccessibilityStatus.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,14 +10,6 @@
 class AppSettings;
 class QAction;
 class QMenu;
-
-// What the status menu says about the paste permission.
-struct AccessibilityNote {
-    enum class Kind { granted, notGranted, possiblyStale, stale };
-    Kind kind = Kind::granted;
-    // For possiblyStale and stale: why the permission seems missing.
-    QString explanation;
-};
 
 // The tray icon: a left click toggles the shelf; a right click, or a left
 // click with Control held, opens the menu (window, shelf, pause, settings,
@@ -31,7 +25,7 @@ class StatusItemController : public QObject {
         std::function<void()> checkForUpdates;
         std::function<void()> quit;
         // Read afresh whenever the menu opens and when the fix is chosen.
-        std::function<AccessibilityNote()> accessibilityStatus;
+        std::function<AccessibilityStatus()> accessibilityStatus;
         // The fix: the system's prompt when the permission was never given,
         // else its settings page.
         std::function<void()> promptForAccessibility;
@@ -64,6 +58,7 @@ class StatusItemController : public QObject {
   private:
     void buildMenu();
     void presentMenu();
+    AccessibilityStatus currentAccessibilityStatus() const;
 
     AppSettings& m_settings;
     Actions m_actions;

@@ -9,6 +9,7 @@
 #include "Core/Log.h"
 #include "Core/Scheduler.h"
 #include "Core/UserDefaults.h"
+#include "Platform/X11/BuildCodeIdentity.h"
 #include "Platform/X11/X11AccessibilityTrust.h"
 #include "Platform/X11/X11HotkeyBackend.h"
 #include "Platform/X11/X11Pasteboard.h"
@@ -40,10 +41,11 @@ int main(int argc, char** argv)
     X11Pasteboard pasteboard;
     X11Workspace workspace;
     X11AccessibilityTrust trust;
+    BuildCodeIdentity codeIdentity;
     LoggingShellWindows windows;
     MessageBoxAlertPresenter alerts;
     AppDelegate delegate({AppSettings::shared(), UserDefaults::standard(), hotkeys, pasteboard, workspace, trust,
-                          windows, alerts, MainQueueScheduler::shared(), StorageLocations::standard(),
+                          codeIdentity, windows, alerts, MainQueueScheduler::shared(), StorageLocations::standard(),
                           ImageStorage::directory(), true, [] { QCoreApplication::quit(); }});
     if (!delegate.applicationDidFinishLaunching()) return 1;
 
