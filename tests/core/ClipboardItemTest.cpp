@@ -155,7 +155,8 @@ TEST(ClipboardItemTest, RawValuesAreExactAndCaseSensitive)
     EXPECT_FALSE(ItemKinds::fromRawValue(u"folder"));
     EXPECT_EQ(PinboardColors::fromRawValue(u"gray"), PinboardColor::gray);
     EXPECT_FALSE(PinboardColors::fromRawValue(u"grey"));
-    for (ItemKind k : ItemKinds::allCases) EXPECT_EQ(ItemKinds::fromRawValue(ItemKinds::rawValue(k)), k);
+    for (ItemKind k : ItemKinds::allCases)
+        EXPECT_EQ(ItemKinds::fromRawValue(ItemKinds::rawValue(k)), k);
     for (PinboardColor c : PinboardColors::allCases) {
         EXPECT_EQ(PinboardColors::fromRawValue(PinboardColors::rawValue(c)), c);
         EXPECT_TRUE(PinboardColors::color(c).isValid());

@@ -9,15 +9,11 @@ TEST(ColorHexTest, WritingRoundsHalvesAwayFromZero)
         const char* expected;
     };
     const Case cases[] = {
-        {1, 0, 0, 1, "#FF0000"},
-        {1, 0, 0, 0.5, "#FF000080"}, // 127.5 becomes 128
-        {1, 0, 0, 0.999, "#FF0000"}, // 254.745 becomes 255: opaque form
-        {1, 0, 0, 0.998, "#FF0000FE"},
-        {0.5, 0.5, 0.5, 1, "#808080"},
-        {0.498, 0, 0, 1, "#7F0000"},
-        {1.5 / 255, 0, 0, 1, "#020000"},
-        {0, 0, 0, 0, "#00000000"},
-        {2.0, -1.0, std::nan(""), 1, "#FF0000"}, // out of range clamps, NaN reads as 0
+        {1, 0, 0, 1, "#FF0000"},       {1, 0, 0, 0.5, "#FF000080"}, // 127.5 becomes 128
+        {1, 0, 0, 0.999, "#FF0000"},                                // 254.745 becomes 255: opaque form
+        {1, 0, 0, 0.998, "#FF0000FE"}, {0.5, 0.5, 0.5, 1, "#808080"},
+        {0.498, 0, 0, 1, "#7F0000"},   {1.5 / 255, 0, 0, 1, "#020000"},
+        {0, 0, 0, 0, "#00000000"},     {2.0, -1.0, std::nan(""), 1, "#FF0000"}, // out of range clamps, NaN reads as 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorHex::fromComponents(c.r, c.g, c.b, c.a), QString::fromLatin1(c.expected)) << c.expected;

@@ -14,7 +14,7 @@ namespace {
 
 // Raw access to the file, beside the store, for what the store's API hides.
 class RawSqlite {
-public:
+  public:
     explicit RawSqlite(const fs::path& file) { sqlite3_open(file.c_str(), &m_db); }
     ~RawSqlite() { sqlite3_close(m_db); }
     void exec(const char* sql)
@@ -36,7 +36,7 @@ public:
         return result;
     }
 
-private:
+  private:
     sqlite3* m_db = nullptr;
 };
 
@@ -56,12 +56,13 @@ ClipboardItem textItem(const QString& text, double createdAt, std::optional<QUui
 QList<QUuid> ids(const QList<ClipboardItem>& items)
 {
     QList<QUuid> result;
-    for (const ClipboardItem& i : items) result << i.id;
+    for (const ClipboardItem& i : items)
+        result << i.id;
     return result;
 }
 
 class DatabaseTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir temp;
     fs::path dir() const { return fs::path(temp.path().toStdString()) / "store"; }
     fs::path file() const { return dir() / "kestrova.sqlite3"; }
@@ -128,7 +129,8 @@ TEST_F(DatabaseTest, ItemsRoundTripWithEveryField)
     ClipboardItem empty = textItem(QString(""), 50);
 
     Database db(dir());
-    for (const ClipboardItem& item : {rich, image, fileItem, empty}) db.insert(item);
+    for (const ClipboardItem& item : {rich, image, fileItem, empty})
+        db.insert(item);
     const QList<ClipboardItem> loaded = db.loadAll().items;
     ASSERT_EQ(loaded.size(), 4);
     EXPECT_EQ(loaded[0], fileItem);
@@ -175,7 +177,8 @@ TEST_F(DatabaseTest, PinboardsLoadBySortOrderThenName)
     const Pinboard b{QUuid::createUuid(), QStringLiteral("b"), QStringLiteral("red"), 1};
     const Pinboard a{QUuid::createUuid(), QStringLiteral("a"), QStringLiteral("green"), 1};
     const Pinboard first{QUuid::createUuid(), QStringLiteral("z"), QStringLiteral("not a colour"), 0};
-    for (const Pinboard& p : {b, a, first}) db.insert(p);
+    for (const Pinboard& p : {b, a, first})
+        db.insert(p);
     EXPECT_EQ(db.loadAll().pinboards, (QList<Pinboard>{first, a, b}));
 }
 
@@ -193,9 +196,9 @@ TEST_F(DatabaseTest, BadRowsAreSkippedOrRepairedWithALogLine)
         RawSqlite raw(file());
         raw.exec(("INSERT INTO items (id, kind, created_at) VALUES ('" + folderID + "', 'folder', 1);").toUtf8());
         raw.exec("INSERT INTO items (id, kind, created_at) VALUES ('not-a-uuid', 'text', 2);");
-        raw.exec(("INSERT INTO items (id, kind, created_at, pinboard_id) VALUES ('" + badBoardID +
-                  "', 'text', 3, 'xyz');")
-                     .toUtf8());
+        raw.exec(
+            ("INSERT INTO items (id, kind, created_at, pinboard_id) VALUES ('" + badBoardID + "', 'text', 3, 'xyz');")
+                .toUtf8());
         raw.exec(("INSERT INTO items (id, kind, created_at, file_paths) VALUES ('" + badPathsID +
                   "', 'file', 4, '{\"a\":1}');")
                      .toUtf8());
@@ -218,7 +221,8 @@ TEST_F(DatabaseTest, BadRowsAreSkippedOrRepairedWithALogLine)
 
     EXPECT_TRUE(log.contains("[Kestrova] Skipping item " + folderID + " with unknown kind"));
     EXPECT_TRUE(log.contains("[Kestrova] Skipping item row with an unreadable id"));
-    EXPECT_TRUE(log.contains("[Kestrova] Item " + badBoardID + " has an unreadable pinboard id; treating it as history"));
+    EXPECT_TRUE(
+        log.contains("[Kestrova] Item " + badBoardID + " has an unreadable pinboard id; treating it as history"));
     EXPECT_TRUE(log.lines().filter("[Kestrova] Could not decode file paths for item " + badPathsID + ": ").size() == 1);
     EXPECT_TRUE(log.contains("[Kestrova] Skipping pinboard row with an unreadable id"));
 }
@@ -229,7 +233,8 @@ TEST_F(DatabaseTest, PruneKeepsTheNewestHistoryAndNeverPinboardItems)
     const QUuid board = QUuid::createUuid();
     const ClipboardItem older = textItem("older", 1), newer = textItem("newer", 2);
     const ClipboardItem pinned = textItem("pinned", 0, board);
-    for (const ClipboardItem& i : {older, newer, pinned}) db.insert(i);
+    for (const ClipboardItem& i : {older, newer, pinned})
+        db.insert(i);
 
     EXPECT_TRUE(db.pruneHistory(0).isEmpty());
     EXPECT_TRUE(db.pruneHistory(-3).isEmpty());
@@ -315,7 +320,8 @@ TEST_F(DatabaseTest, ClearHistoryAndDeletePinboard)
     const ClipboardItem low = textItem("low", 5, board.id), high = textItem("high", 1, board.id);
     ClipboardItem highSorted = high;
     highSorted.sortOrder = 10;
-    for (const ClipboardItem& i : {a, b, low, highSorted}) db.insert(i);
+    for (const ClipboardItem& i : {a, b, low, highSorted})
+        db.insert(i);
 
     EXPECT_EQ(ids(db.clearHistory()), (QList<QUuid>{b.id, a.id}));
     EXPECT_EQ(db.loadAll().items.size(), 2);
@@ -354,7 +360,8 @@ TEST_F(DatabaseTest, NewerSchemaIsRefusedAndLeftUnchanged)
 TEST_F(DatabaseTest, ACorruptFileIsReportedAndKept)
 {
     fs::create_directories(dir());
-    const QByteArray garbage = QByteArray("this is not a database, just some text the user may care about\n").repeated(100);
+    const QByteArray garbage =
+        QByteArray("this is not a database, just some text the user may care about\n").repeated(100);
     QFile f(QString::fromStdString(file().string()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(garbage);

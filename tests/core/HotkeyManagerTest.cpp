@@ -8,7 +8,7 @@
 namespace {
 
 class HotkeyManagerTest : public ::testing::Test {
-protected:
+  protected:
     FakeHotkeyBackend backend;
     int activations = 0;
     HotkeyManager manager{backend, [this] { ++activations; }};
@@ -23,7 +23,8 @@ TEST(HotkeyManagerFourCharCode, PacksLowBytesFirstCharacterHighest)
     EXPECT_EQ(HotkeyManager::fourCharCode("AB"), 0x4142u);
     EXPECT_EQ(HotkeyManager::fourCharCode(""), 0u);
     EXPECT_EQ(HotkeyManager::fourCharCode(QString::fromUtf8("\xF0\x9F\x98\x81")), 0x01u); // U+1F601: its low byte
-    EXPECT_EQ(HotkeyManager::fourCharCode(QString::fromUtf8("e\u0301BCD")), 0x01424344u); // é is one character of two scalars; "e" shifts out
+    EXPECT_EQ(HotkeyManager::fourCharCode(QString::fromUtf8("e\u0301BCD")),
+              0x01424344u); // é is one character of two scalars; "e" shifts out
 }
 
 TEST_F(HotkeyManagerTest, RegistersOncePerPairAndActivatesOnItsOwnId)

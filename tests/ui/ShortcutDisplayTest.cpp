@@ -12,21 +12,12 @@ TEST(ShortcutDisplayTest, DisplayStrings)
         const char* expected; // UTF-8
     };
     const Case cases[] = {
-        {9, 768, "⇧⌘V"},
-        {49, 0x1800, "⌃⌥Space"},
-        {0, 0, "A"},
-        {36, 0x1B00, "⌃⌥⇧⌘↩"},
-        {9, 0x500, "⌘V"}, // bits outside the four change nothing
-        {9, 0x80, "V"},
-        {82, 0x100, "⌘Keypad 0"},
-        {71, 0, "⌧"},
-        {42, 0, "\\"},
-        {50, 0x200, "⇧`"},
-        {80, 0x1000, "⌃F19"},
+        {9, 768, "⇧⌘V"},       {49, 0x1800, "⌃⌥Space"},  {0, 0, "A"},
+        {36, 0x1B00, "⌃⌥⇧⌘↩"}, {9, 0x500, "⌘V"}, // bits outside the four change nothing
+        {9, 0x80, "V"},        {82, 0x100, "⌘Keypad 0"}, {71, 0, "⌧"},
+        {42, 0, "\\"},         {50, 0x200, "⇧`"},        {80, 0x1000, "⌃F19"},
         {10, 0x300, ""}, // no name: no symbols either
-        {90, 0, ""},
-        {54, 0x100, ""},
-        {0xFFFFFFFF, 0x100, ""},
+        {90, 0, ""},           {54, 0x100, ""},          {0xFFFFFFFF, 0x100, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShortcutDisplay::string(c.keyCode, c.modifiers), QString::fromUtf8(c.expected))

@@ -1,0 +1,320 @@
+#include "App/AppDelegate.h"
+#include "App/HotkeyManager.h"
+#include "Core/AppSettings.h"
+#include "Core/Database.h"
+#include "Core/HistoryStore.h"
+#include "Platform/Fake/FakeAccessibilityTrust.h"
+#include "Platform/Fake/FakeCodeIdentity.h"
+#include "Platform/Fake/FakeHotkeyBackend.h"
+#include "Platform/Fake/FakeWorkspace.h"
+#include "Platform/Fake/ManualScheduler.h"
+#include "Platform/Fake/MemoryPasteboard.h"
+#include "Platform/Fake/MemoryUserDefaults.h"
+#include "support/LogCapture.h"
+#include "support/QtPrinters.h"
+#include "support/ShellFakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr quint32 keyV = 9;
+constexpr quint32 keyX = 7;
+constexpr quint32 commandShift = 0x300;
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// A whole launch over fakes, with the data and fallback folders inside a
+// temporary folder of the test's own.
+class AppDelegateTest : public ::testing::Test {
+  protected:
+    AppDelegateTest()
+        : primary(root.path() + QStringLiteral("/data/Kestrova")),
+          fallback(root.path() + QStringLiteral("/runtime/Kestrova"))
+    {
+    }
+
+    AppDelegate& launch()
+    {
+        StorageLocations locations{primary, [this] { return fsPath(fallback); }};
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
+            settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, windows, alerts, scheduler,
+            locations, root.path() + QStringLiteral("/images"), false, [this] { ++quitRequests; }});
+        launched = delegate->applicationDidFinishLaunching();
+        return *delegate;
+    }
+
+    // Something that cannot be a folder: a plain file where the folder goes.
+    static void blockFolder(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir root;
+    QString primary;
+    QString fallback;
+    MemoryUserDefaults defaults;
+    AppSettings settings{defaults, nullptr, BuildInfo{}};
+    FakeHotkeyBackend hotkeys;
+    MemoryPasteboard pasteboard;
+    FakeWorkspace workspace;
+    FakeAccessibilityTrust trust;
+    FakeCodeIdentity codeIdentity;
+    RecordingShellWindows windows;
+    RecordingAlertPresenter alerts;
+    ManualScheduler scheduler;
+    int quitRequests = 0;
+    LogCapture log;
+    std::unique_ptr<AppDelegate> delegate;
+    bool launched = false;
+};
+
+TEST_F(AppDelegateTest, FreshLaunchOpensTheDataFolderRegistersTheHotKeyAndCallsTheWindowsInOrder)
+{
+    AppDelegate& app = launch();
+
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(app.database()->filePath(), fsPath(primary) / "kestrova.sqlite3");
+    EXPECT_TRUE(QFile::exists(primary + QStringLiteral("/kestrova.sqlite3")));
+    ASSERT_NE(app.store(), nullptr);
+    ASSERT_TRUE(hotkeys.registration().has_value());
+    EXPECT_EQ(hotkeys.registration()->keyCode, keyV);
+    EXPECT_EQ(hotkeys.registration()->modifiers, commandShift);
+    EXPECT_EQ(app.lastGoodHotkey(), AppDelegate::Hotkey(keyV, commandShift));
+    EXPECT_EQ(windows.calls,
+              (QStringList{"installMainMenu", "promptForAccessibilityIfNeeded", "showWelcomeOnFirstLaunch"}));
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+    EXPECT_FALSE(defaults.object(QStringLiteral("kestrova.accessibilityUpgradedInstall")).isNull())
+        << "the install history is recorded at launch";
+
+    // The subscriptions' first deliveries queue one refresh, which finds the
+    // launch registration in place.
+    hotkeys.clearCalls();
+    scheduler.runDue();
+    EXPECT_TRUE(hotkeys.calls().isEmpty());
+
+    EXPECT_EQ(hotkeys.simulatePress(), HotkeyStatus::Ok);
+    EXPECT_EQ(windows.calls.last(), "toggleShelf");
+}
+
+TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsAfterLaunch)
+{
+    blockFolder(primary);
+
+    AppDelegate& app = launch();
+
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(app.database()->filePath(), fsPath(fallback) / "kestrova.sqlite3");
+    const QStringList& lines = log.lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Kestrova] could not open the database at ") + primary +
+                                    QStringLiteral(": ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
+                             QStringLiteral("; history will not persist")));
+    EXPECT_TRUE(hotkeys.registration().has_value()) << "the launch goes on";
+
+    // Queued: shown only after the launch, behind the Welcome page.
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+    EXPECT_EQ(windows.calls.last(), "showWelcomeOnFirstLaunch");
+    scheduler.runDue();
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertPresenter::Alert& alert = alerts.alerts.first();
+    EXPECT_EQ(alert.style, AlertPresenter::Style::warning);
+    EXPECT_EQ(alert.messageText, QStringLiteral("Kestrova can’t reach its library"));
+    EXPECT_TRUE(alert.informativeText.startsWith(QStringLiteral("Kestrova couldn’t open its library at ") + primary +
+                                                 QStringLiteral(", so it fell back to temporary storage.")));
+    EXPECT_EQ(alert.button, QStringLiteral("OK"));
+}
+
+TEST_F(AppDelegateTest, ReadOnlyDataFolderFallsBack)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the blocked-folder case covers the road";
+    QDir().mkpath(QFileInfo(primary).path());
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(primary).path()).constData(), 0500), 0);
+
+    AppDelegate& app = launch();
+
+    ::chmod(QFile::encodeName(QFileInfo(primary).path()).constData(), 0700);
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(app.database()->filePath(), fsPath(fallback) / "kestrova.sqlite3");
+    EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
+                             QStringLiteral("; history will not persist")));
+}
+
+TEST_F(AppDelegateTest, BothFoldersUnusableShowTheCriticalAlertAndCreateNothing)
+{
+    blockFolder(primary);
+    // A fallback file that is no database: the error is SQLite's.
+    QDir().mkpath(fallback);
+    QFile junk(fallback + QStringLiteral("/kestrova.sqlite3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    AppDelegate& app = launch();
+
+    EXPECT_FALSE(launched);
+    EXPECT_EQ(app.database(), nullptr);
+    EXPECT_EQ(app.store(), nullptr);
+    EXPECT_EQ(app.statusItemController(), nullptr);
+    EXPECT_FALSE(hotkeys.registration().has_value());
+    EXPECT_TRUE(hotkeys.calls().isEmpty());
+    EXPECT_TRUE(windows.calls.isEmpty());
+
+    QStringList storageLines;
+    for (const QString& line : log.lines())
+        if (line.contains(QStringLiteral("database")) || line.contains(QStringLiteral("storage"))) storageLines << line;
+    ASSERT_EQ(storageLines.size(), 2) << storageLines.join(u'\n').toStdString();
+    EXPECT_TRUE(storageLines[0].startsWith(QStringLiteral("[Kestrova] could not open the database at ") + primary));
+    const QString fallbackPrefix =
+        QStringLiteral("[Kestrova] could not open a fallback database at ") + fallback + QStringLiteral(": ");
+    ASSERT_TRUE(storageLines[1].startsWith(fallbackPrefix)) << storageLines[1].toStdString();
+    const QString fallbackError = storageLines[1].mid(fallbackPrefix.size());
+    EXPECT_FALSE(fallbackError.isEmpty());
+
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertPresenter::Alert& alert = alerts.alerts.first();
+    EXPECT_EQ(alert.style, AlertPresenter::Style::critical);
+    EXPECT_EQ(alert.messageText, QStringLiteral("Kestrova can’t start"));
+    EXPECT_EQ(alert.informativeText, QStringLiteral("The clipboard database could not be opened.\n\n") + fallbackError);
+    EXPECT_EQ(alert.button, QStringLiteral("Quit"));
+    scheduler.runDue();
+    EXPECT_EQ(alerts.alerts.size(), 1) << "no temporary-storage warning follows";
+}
+
+TEST_F(AppDelegateTest, ShortcutChangesInOneTurnRegisterOnceWithTheFinalPair)
+{
+    launch();
+    scheduler.runDue();
+    hotkeys.clearCalls();
+
+    settings.setHotkeyKeyCode(keyX);
+    settings.setHotkeyModifiers(0x1100);
+    EXPECT_TRUE(hotkeys.calls().isEmpty()) << "nothing happens before the turn ends";
+    scheduler.runDue();
+
+    EXPECT_EQ(hotkeys.calls().filter(QRegularExpression(QStringLiteral("^register "))),
+              (QStringList{"register 7 4352"}));
+    EXPECT_EQ(delegate->lastGoodHotkey(), AppDelegate::Hotkey(keyX, 0x1100));
+}
+
+// A refused shortcut puts both settings and the registration back to the
+// last pair that registered.
+TEST_F(AppDelegateTest, RefusedShortcutsRevertToTheLastGoodOne)
+{
+    struct Case {
+        const char* name;
+        quint32 keyCode;
+        quint32 modifiers;
+        QStringList expectedLines;
+    };
+    const QList<Case> cases{
+        {"held by another application",
+         keyX,
+         commandShift,
+         {"[Kestrova] shortcut keyCode 7 modifiers 768 is unavailable (already in use)"}},
+        {"without modifiers",
+         keyX,
+         0,
+         {"[Kestrova] ignoring global hot key without modifiers (keyCode 7)",
+          "[Kestrova] shortcut keyCode 7 modifiers 0 is unavailable (already in use)"}},
+    };
+    hotkeys.holdElsewhere(keyX, commandShift);
+    launch();
+    scheduler.runDue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype firstLine = log.lines().size();
+        settings.setHotkeyKeyCode(c.keyCode);
+        settings.setHotkeyModifiers(c.modifiers);
+        scheduler.runDue();
+        const QStringList lines = log.lines().mid(firstLine);
+        for (const QString& line : c.expectedLines)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+        EXPECT_EQ(settings.hotkeyKeyCode(), keyV);
+        EXPECT_EQ(settings.hotkeyModifiers(), commandShift);
+        EXPECT_EQ(defaults.object(QStringLiteral("kestrova.hotkeyKeyCode")).toUInt(), keyV);
+        ASSERT_TRUE(hotkeys.registration().has_value());
+        EXPECT_EQ(hotkeys.registration()->keyCode, keyV);
+        EXPECT_EQ(hotkeys.registration()->modifiers, commandShift);
+        // The revert's own writes queue one more refresh, which succeeds.
+        scheduler.runDue();
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
+        EXPECT_EQ(hotkeys.simulatePress(), HotkeyStatus::Ok);
+    }
+}
+
+TEST_F(AppDelegateTest, WithoutAGoodShortcutARefusalRevertsNothing)
+{
+    hotkeys.holdElsewhere(keyV, commandShift);
+    launch();
+    ASSERT_TRUE(launched);
+    EXPECT_FALSE(delegate->lastGoodHotkey().has_value());
+    scheduler.runDue();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[Kestrova] shortcut keyCode 9 modifiers 768 is unavailable (already in use)")));
+    EXPECT_EQ(settings.hotkeyKeyCode(), keyV);
+
+    // A later change tries again and succeeds.
+    settings.setHotkeyKeyCode(keyX);
+    scheduler.runDue();
+    EXPECT_EQ(delegate->lastGoodHotkey(), AppDelegate::Hotkey(keyX, commandShift));
+}
+
+TEST_F(AppDelegateTest, QuitFreesTheHotKeyAndDropsTheSubscriptions)
+{
+    launch();
+    scheduler.runDue();
+    delegate->applicationWillTerminate();
+
+    EXPECT_FALSE(hotkeys.registration().has_value());
+    EXPECT_FALSE(hotkeys.hasHandler());
+    hotkeys.clearCalls();
+    settings.setHotkeyKeyCode(keyX);
+    scheduler.runDue();
+    EXPECT_TRUE(hotkeys.calls().isEmpty());
+}
+
+TEST_F(AppDelegateTest, ReopenAndStatusItemActionsReachTheWindows)
+{
+    launch();
+    windows.calls.clear();
+    delegate->applicationShouldHandleReopen();
+    StatusItemController* status = delegate->statusItemController();
+    ASSERT_NE(status, nullptr);
+    status->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
+    EXPECT_EQ(windows.calls, (QStringList{"reopen", "toggleFromStatusItem"}));
+}
+
+TEST(StorageLocationsTest, PrivateTemporaryFolderIsMadePrivateAndAnOpenOneIsRefused)
+{
+    QTemporaryDir root;
+    const std::filesystem::path made = StorageLocations::privateTemporaryFolder(root.path());
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(StorageLocations::privateTemporaryFolder(root.path()), made) << "its own folder is taken again";
+
+    // One that others can enter, or a link, may be someone else's trap.
+    ASSERT_EQ(::chmod(made.c_str(), 0777), 0);
+    EXPECT_THROW(StorageLocations::privateTemporaryFolder(root.path()), std::filesystem::filesystem_error);
+    std::filesystem::remove(made);
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+    std::filesystem::create_directory_symlink(fsPath(elsewhere.path()), made);
+    EXPECT_THROW(StorageLocations::privateTemporaryFolder(root.path()), std::filesystem::filesystem_error);
+}
+
+} // namespace
