@@ -1,0 +1,183 @@
+#include "Platform/X11/X11HotkeyBackend.h"
+#include "support/PrivateXServer.h"
+#include "x11/X11TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+// The real program on an X server of the test's own, with a home and XDG
+// folders of its own.
+namespace {
+
+using X11TestSupport::waitUntil;
+
+constexpr quint32 keyV = 9;
+constexpr quint32 commandShift = 0x300;
+
+class KestrovaHome {
+  public:
+    KestrovaHome()
+    {
+        QDir().mkpath(dataHome());
+        QDir().mkpath(runtimeDir());
+        ::chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
+    }
+    QString dataHome() const { return m_root.path() + QStringLiteral("/data"); }
+    QString runtimeDir() const { return m_root.path() + QStringLiteral("/runtime"); }
+    QString databasePath() const { return dataHome() + QStringLiteral("/Kestrova/kestrova.sqlite3"); }
+
+    QProcessEnvironment environment(const QByteArray& display) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_root.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.path() + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // Something that cannot be a folder where a folder should be.
+    static void block(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+  private:
+    QTemporaryDir m_root;
+};
+
+// One run of the program; its log (standard error) is read line by line.
+class KestrovaProcess {
+  public:
+    KestrovaProcess(const KestrovaHome& home, const QByteArray& display)
+    {
+        m_process.setProcessEnvironment(home.environment(display));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(KESTROVA_BINARY), {});
+    }
+    ~KestrovaProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+    QProcess& process() { return m_process; }
+    bool waitForLog(const QString& line, int timeoutMs = 10000)
+    {
+        return waitUntil(
+                   [&] {
+                       m_output += QString::fromUtf8(m_process.readAll());
+                       return m_output.contains(line) || m_process.state() == QProcess::NotRunning;
+                   },
+                   timeoutMs) &&
+               m_output.contains(line);
+    }
+    // Waits for the end; the exit code, or -1 when it crashed or hung.
+    int waitForExit(int timeoutMs = 10000)
+    {
+        waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        m_output += QString::fromUtf8(m_process.readAll());
+        if (m_process.state() != QProcess::NotRunning) return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    const QString& output() const { return m_output; }
+
+  private:
+    QProcess m_process;
+    QString m_output;
+};
+
+const QString launched = QStringLiteral("[Kestrova] main window not available yet: welcome on first launch");
+
+TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKeyOnQuit)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+    EXPECT_TRUE(QFile::exists(home.databasePath()));
+    EXPECT_FALSE(kestrova.output().contains(QStringLiteral("temporary storage")));
+
+    // The hot key is held: nobody else gets it, and pressing it reaches the shelf.
+    X11HotkeyBackend other(server.displayName());
+    ASSERT_TRUE(other.isConnected());
+    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::InUse);
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    EXPECT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] shelf not available yet: toggle")))
+        << kestrova.output().toStdString();
+
+    // A second launch hands over and leaves.
+    KestrovaProcess second(home, server.displayName());
+    EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
+    EXPECT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] main window not available yet: reopen")));
+
+    // SIGTERM quits through the event loop: a clean exit, the key is free.
+    kestrova.process().terminate();
+    EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
+    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+    other.unregisterHotkey();
+}
+
+// The alerts are real windows here: the test answers them with Return.
+bool answerAlert(const PrivateXServer& server)
+{
+    return server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^Kestrova$"), QStringLiteral("windowfocus"),
+                           QStringLiteral("--sync")}) &&
+           server.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+TEST(ShellProcessTest, UnusableDataFolderRunsOnTemporaryStorageAfterAWarning)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    KestrovaHome::block(home.dataHome() + QStringLiteral("/Kestrova"));
+    KestrovaProcess kestrova(home, server.displayName());
+
+    const QString fallback = home.runtimeDir() + QStringLiteral("/Kestrova");
+    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+    EXPECT_TRUE(kestrova.output().contains(QStringLiteral("[Kestrova] could not open the database at ") +
+                                           home.dataHome() + QStringLiteral("/Kestrova: ")));
+    EXPECT_TRUE(kestrova.output().contains(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
+                                           QStringLiteral("; history will not persist")));
+    EXPECT_TRUE(QFile::exists(fallback + QStringLiteral("/kestrova.sqlite3")));
+    ASSERT_TRUE(answerAlert(server));
+    // Still running after the warning, with its hot key.
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    EXPECT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] shelf not available yet: toggle")));
+    EXPECT_EQ(kestrova.process().state(), QProcess::Running);
+}
+
+TEST(ShellProcessTest, NoUsableFolderShowsTheCriticalAlertAndExitsWithStatusOne)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    KestrovaHome::block(home.dataHome() + QStringLiteral("/Kestrova"));
+    KestrovaHome::block(home.runtimeDir() + QStringLiteral("/Kestrova"));
+    KestrovaProcess kestrova(home, server.displayName());
+
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] could not open a fallback database at ") +
+                                    home.runtimeDir() + QStringLiteral("/Kestrova: ")))
+        << kestrova.output().toStdString();
+    ASSERT_TRUE(answerAlert(server));
+    EXPECT_EQ(kestrova.waitForExit(), 1) << kestrova.output().toStdString();
+    EXPECT_FALSE(kestrova.output().contains(QStringLiteral("not available yet"))) << "nothing after the database";
+    X11HotkeyBackend other(server.displayName());
+    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+}
+
+} // namespace
