@@ -1,0 +1,79 @@
+#include "App/AppDelegate.h"
+#include "Core/AppSettings.h"
+#include "Core/Scheduler.h"
+#include "Platform/Fake/FakeAccessibilityTrust.h"
+#include "Platform/Fake/FakeCodeIdentity.h"
+#include "Platform/Fake/FakeWorkspace.h"
+#include "Platform/Fake/MemoryPasteboard.h"
+#include "Platform/Fake/MemoryUserDefaults.h"
+#include "Platform/X11/X11HotkeyBackend.h"
+#include "support/LogCapture.h"
+#include "support/PrivateXServer.h"
+#include "support/ShellFakes.h"
+#include "x11/X11TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using X11TestSupport::waitUntil;
+
+constexpr quint32 keyV = 9;
+constexpr quint32 keyX = 7;
+constexpr quint32 commandShift = 0x300;
+
+// The shell's hot key against a real X server, with another client holding
+// Ctrl+Shift+X.
+TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOneComesBack)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    X11HotkeyBackend other(server.displayName());
+    ASSERT_EQ(other.registerHotkey(keyX, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+
+    QTemporaryDir root;
+    MemoryUserDefaults defaults;
+    AppSettings settings(defaults, nullptr, BuildInfo{});
+    X11HotkeyBackend hotkeys(server.displayName());
+    MemoryPasteboard pasteboard;
+    FakeWorkspace workspace;
+    FakeAccessibilityTrust trust;
+    FakeCodeIdentity codeIdentity;
+    RecordingShellWindows windows;
+    RecordingAlertPresenter alerts;
+    LogCapture log;
+    AppDelegate delegate({settings,
+                          defaults,
+                          hotkeys,
+                          pasteboard,
+                          workspace,
+                          trust,
+                          codeIdentity,
+                          windows,
+                          alerts,
+                          MainQueueScheduler::shared(),
+                          StorageLocations{root.path() + QStringLiteral("/data"),
+                                           [&] { return std::filesystem::path(root.path().toStdString()) / "fb"; }},
+                          root.path() + QStringLiteral("/images"),
+                          false,
+                          {}});
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    EXPECT_EQ(delegate.lastGoodHotkey(), AppDelegate::Hotkey(keyV, commandShift));
+
+    settings.setHotkeyKeyCode(keyX);
+    ASSERT_TRUE(waitUntil([&] { return settings.hotkeyKeyCode() == keyV; }));
+    EXPECT_EQ(settings.hotkeyModifiers(), commandShift);
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[Kestrova] shortcut keyCode 7 modifiers 768 is unavailable (already in use)")));
+
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    EXPECT_TRUE(waitUntil([&] { return windows.calls.contains(QStringLiteral("toggleShelf")); }));
+
+    // After quit another client can take the key.
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+}
+
+} // namespace
