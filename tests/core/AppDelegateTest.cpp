@@ -140,13 +140,12 @@ TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsA
 
 TEST_F(AppDelegateTest, ReadOnlyDataFolderFallsBack)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the blocked-folder case covers the road";
-    QDir().mkpath(QFileInfo(primary).path());
-    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(primary).path()).constData(), 0500), 0);
+    // A place no one may write, root included (the tests may run as root,
+    // whom file modes do not stop).
+    primary = QStringLiteral("/proc/kestrova-test/Kestrova");
 
     AppDelegate& app = launch();
 
-    ::chmod(QFile::encodeName(QFileInfo(primary).path()).constData(), 0700);
     ASSERT_TRUE(launched);
     EXPECT_EQ(app.database()->filePath(), fsPath(fallback) / "kestrova.sqlite3");
     EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
