@@ -123,7 +123,7 @@ qsizetype utf8Length(QStringView text)
     return bytes;
 }
 
-QString truncate(const QString& text, qsizetype maxUtf8Bytes)
+QString truncate(QString text, qsizetype maxUtf8Bytes)
 {
     // A UTF-16 unit never takes more than three UTF-8 bytes.
     if (text.size() <= maxUtf8Bytes / 3) return text;
@@ -147,25 +147,29 @@ QString truncate(const QString& text, qsizetype maxUtf8Bytes)
     qsizetype start = cut;
     while (!isSafeCut(text, start))
         --start;
-    if (start == cut) return text.left(cut);
-    ClusterBreaks breaks;
-    breaks.setText(QStringView(text).sliced(start, std::min(text.size(), cut + 2) - start));
-    return text.left(start + breaks.boundaryAtOrBefore(cut - start));
+    if (start != cut) {
+        ClusterBreaks breaks;
+        breaks.setText(QStringView(text).sliced(start, std::min(text.size(), cut + 2) - start));
+        cut = start + breaks.boundaryAtOrBefore(cut - start);
+    }
+    text.truncate(cut);
+    return text;
 }
 
-std::optional<QString> linkString(const QString& trimmed)
+std::optional<QString> linkString(QStringView trimmed)
 {
     for (const QChar c : trimmed) {
         if (isLineBreak(c) || c == u' ') return std::nullopt;
     }
     // Clusters never outnumber UTF-16 units, so short texts need no count.
     if (trimmed.size() > maxLinkCharacters && characterCount(trimmed) > maxLinkCharacters) return std::nullopt;
-    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString text = trimmed.toString();
+    const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid()) return std::nullopt;
     const QString scheme = url.scheme().toLower();
     if (scheme != u"http" && scheme != u"https") return std::nullopt;
     if (url.host().isEmpty()) return std::nullopt;
-    return trimmed;
+    return text;
 }
 
 } // namespace CaptureText

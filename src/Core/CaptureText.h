@@ -19,9 +19,10 @@ qsizetype utf8Length(QStringView text);
 // The text unchanged when its UTF-8 form has at most maxUtf8Bytes; otherwise
 // its longest prefix within that many bytes that ends on a grapheme cluster
 // boundary.
-QString truncate(const QString& text, qsizetype maxUtf8Bytes = maxTextBytes);
+// Taken by value: a text that is not shared elsewhere is cut in place.
+QString truncate(QString text, qsizetype maxUtf8Bytes = maxTextBytes);
 // The text itself when it is a single web address: no line break, no space,
 // at most 2048 characters, an http or https URL with a host.
-std::optional<QString> linkString(const QString& trimmed);
+std::optional<QString> linkString(QStringView trimmed);
 
 } // namespace CaptureText

@@ -100,7 +100,7 @@ class ClipboardMonitor : public QObject {
     std::optional<ClipboardItem> fileItem(const QUuid& id);
     std::optional<ClipboardItem> colorItem(const QStringList& types, const QUuid& id);
     std::optional<ClipboardItem> textItem(const QString& raw, const QUuid& id, std::optional<RichText>& rich);
-    std::optional<QString> readString(const std::optional<QString>& plain);
+    std::optional<QString> readString(std::optional<QString> plain);
     // Read once per capture, when first needed.
     const RichText& richText(std::optional<RichText>& cache);
 

@@ -31,10 +31,10 @@ qint64 entrySize(const QString& path)
     return qint64(status.st_size);
 }
 
-std::optional<QString> nonEmptyCut(const std::optional<QString>& text)
+std::optional<QString> nonEmptyCut(std::optional<QString> text)
 {
     if (!text) return std::nullopt;
-    QString cut = CaptureText::truncate(*text);
+    QString cut = CaptureText::truncate(std::move(*text));
     if (cut.isEmpty()) return std::nullopt;
     return cut;
 }
@@ -47,13 +47,14 @@ std::optional<ClipboardMonitor::Capture> ClipboardMonitor::buildItem(const QStri
     if (std::optional<ClipboardItem> item = fileItem(id)) return std::move(*item);
     if (std::optional<ClipboardItem> item = colorItem(types, id)) return std::move(*item);
 
-    const std::optional<QString> plain = m_pasteboard.string(PasteboardType::string(), textReadBytes);
-    const std::optional<QString> raw = readString(plain);
+    std::optional<QString> plain = m_pasteboard.string(PasteboardType::string(), textReadBytes);
+    const bool plainIsBlank = isBlank(plain);
+    const std::optional<QString> raw = readString(std::move(plain));
     // An image wins over text only when the text is blank or comes without
     // RTF or HTML: a spreadsheet range with a picture, text and RTF is rich
     // text.
     std::optional<RichText> rich;
-    if (PasteboardType::containsImageType(types) && (isBlank(plain) || !richText(rich).present())) {
+    if (PasteboardType::containsImageType(types) && (plainIsBlank || !richText(rich).present())) {
         std::optional<PasteboardImage> image = m_pasteboard.imageData();
         if (image && image->size.width() > 0 && image->size.height() > 0) return PendingImage{std::move(*image), id};
     }
@@ -99,9 +100,9 @@ std::optional<ClipboardItem> ClipboardMonitor::colorItem(const QStringList& type
     return item;
 }
 
-std::optional<QString> ClipboardMonitor::readString(const std::optional<QString>& plain)
+std::optional<QString> ClipboardMonitor::readString(std::optional<QString> plain)
 {
-    if (std::optional<QString> text = nonEmptyCut(plain)) return text;
+    if (std::optional<QString> text = nonEmptyCut(std::move(plain))) return text;
     if (std::optional<QString> text = nonEmptyCut(m_pasteboard.string(PasteboardType::url(), textReadBytes)))
         return text;
     // The whole RTF: its text may be a small part of it. The reader stops
@@ -124,7 +125,7 @@ const ClipboardMonitor::RichText& ClipboardMonitor::richText(std::optional<RichT
 std::optional<ClipboardItem> ClipboardMonitor::textItem(const QString& raw, const QUuid& id,
                                                         std::optional<RichText>& rich)
 {
-    const QString trimmed = raw.trimmed();
+    const QStringView trimmed = QStringView(raw).trimmed();
     if (trimmed.isEmpty()) return std::nullopt; // white space alone is never captured
     ClipboardItem item;
     item.id = id;
