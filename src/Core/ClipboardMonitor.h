@@ -18,9 +18,8 @@ struct RunningApplication;
 // Watches the clipboard and turns every new copy made in another program into
 // a ClipboardItem, handed to the delivery function on the main thread.
 //
-// The clipboard offers no change signal that counts copies the way polling
-// does, so the monitor compares the pasteboard's change count on a 150 ms
-// timer. A new count is remembered at once; then the copy is skipped when
+// The pasteboard interface has no change signal, so the monitor compares its
+// change count on a 150 ms timer. A new count is remembered at once; then the copy is skipped when
 // capture is paused, when Kestrova wrote it (the self marker), when it is
 // concealed or transient and the ignore-concealed setting is on, or when
 // Kestrova or an excluded application is frontmost. Otherwise it becomes a

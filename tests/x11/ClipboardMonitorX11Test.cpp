@@ -1,10 +1,11 @@
 // Capture end to end: other programs copy on a real X server, the monitor
-// reads the CLIPBOARD selection and the items land in a real database and a
-// real images folder.
+// reads the CLIPBOARD selection and hands the items to the history store,
+// which keeps them in a real database; images land in a real folder.
 #include "../helpers/ClipboardOwnerContent.h"
 #include "Core/AppSettings.h"
 #include "Core/ClipboardMonitor.h"
 #include "Core/Database.h"
+#include "Core/HistoryStore.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11Workspace.h"
@@ -60,6 +61,7 @@ class ClipboardMonitorX11Test : public ::testing::Test {
     {
         ASSERT_TRUE(temp.isValid());
         database = std::make_unique<Database>(QFile::encodeName(temp.filePath(QStringLiteral("data"))).toStdString());
+        store = std::make_unique<HistoryStore>(*database, settings, imagesFolder);
         // No desktop entries: the frontmost window is named by its class.
         workspace = std::make_unique<X11Workspace>(std::make_unique<DesktopEntries>(
             QStringList{temp.filePath(QStringLiteral("applications"))}, QStringLiteral("en")));
@@ -72,12 +74,20 @@ class ClipboardMonitorX11Test : public ::testing::Test {
         }));
     }
 
-    void TearDown() override { ClipboardMonitor::waitForImageWork(); }
+    // As the shell does at quit: image work is drained before the store goes.
+    void TearDown() override
+    {
+        monitor.reset();
+        ClipboardMonitor::waitForImageWork();
+        store.reset();
+    }
 
     void startMonitor(Pasteboard& pasteboard)
     {
+        HistoryStore* receiver = store.get();
         monitor = std::make_unique<ClipboardMonitor>(
-            settings, pasteboard, *workspace, [this](ClipboardItem item) { database->insert(item); }, &receiver);
+            settings, pasteboard, *workspace,
+            [receiver](ClipboardItem item) { receiver->addCapturedItem(std::move(item)); }, receiver);
         monitor->setImagesDirectory(imagesFolder);
         monitor->start();
     }
@@ -116,12 +126,17 @@ class ClipboardMonitorX11Test : public ::testing::Test {
                  data);
     }
 
-    // The newest stored item, when the last copy added one.
+    // The newest item in the database, when the last copy added one; the
+    // store holds the same.
     std::optional<ClipboardItem> newest(qsizetype expectedCount)
     {
         const QList<ClipboardItem> items = database->loadAll().items;
         EXPECT_EQ(items.size(), expectedCount);
+        EXPECT_EQ(store->items().size(), expectedCount);
         if (items.isEmpty()) return std::nullopt;
+        if (!store->items().isEmpty()) {
+            EXPECT_EQ(store->items().first(), items.first());
+        }
         return items.first();
     }
 
@@ -129,8 +144,8 @@ class ClipboardMonitorX11Test : public ::testing::Test {
     QString imagesFolder = temp.filePath(QStringLiteral("Images"));
     MemoryUserDefaults defaults;
     AppSettings settings{defaults, nullptr, BuildInfo{}};
-    QObject receiver;
     std::unique_ptr<Database> database;
+    std::unique_ptr<HistoryStore> store;
     std::unique_ptr<X11Workspace> workspace;
     std::unique_ptr<RunningProgram> front;
     std::unique_ptr<RunningProgram> owner;
@@ -168,8 +183,10 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
     EXPECT_EQ(item->htmlString, html());
     EXPECT_FALSE(item->imageFileName);
 
+    // The same content with the HTML in UTF-16: the store refreshes the
+    // newest item instead of adding one.
     copyWithHelper(QStringLiteral("html-utf16"));
-    item = newest(++count);
+    item = newest(count);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->htmlString, html());
 
@@ -218,6 +235,8 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
     EXPECT_EQ(database->loadAll().items.size(), count);
     EXPECT_EQ(QDir(imagesFolder).entryList(QDir::Files).size(), 2);
 
+    monitor.reset();
+    store.reset();
     database.reset(); // everything written out
     for (const QString& name : QDir(temp.filePath(QStringLiteral("data"))).entryList(QDir::Files)) {
         EXPECT_FALSE(fileContents(temp.filePath(QStringLiteral("data/")) + name).contains(secret().toUtf8()))
