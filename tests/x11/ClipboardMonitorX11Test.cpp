@@ -82,6 +82,17 @@ class ClipboardMonitorX11Test : public ::testing::Test {
         store.reset();
     }
 
+    // Deadlines generous enough for a loaded machine (the sanitizer build
+    // runs beside other tests): these tests are about what is captured, not
+    // how fast.
+    static SelectionReadLimits patient()
+    {
+        SelectionReadLimits limits;
+        limits.stepMs = 3000;
+        limits.totalMs = 20000;
+        return limits;
+    }
+
     void startMonitor(Pasteboard& pasteboard)
     {
         HistoryStore* receiver = store.get();
@@ -160,7 +171,7 @@ class ClipboardMonitorX11Test : public ::testing::Test {
 TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
 {
     using namespace ClipboardOwnerContent;
-    X11Pasteboard x11;
+    X11Pasteboard x11(patient());
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
@@ -247,12 +258,7 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
 
 TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)
 {
-    // Deadlines generous enough for a loaded machine: this is about sizes
-    // and garbage, not the clock.
-    SelectionReadLimits patient;
-    patient.stepMs = 2000;
-    patient.totalMs = 20000;
-    X11Pasteboard x11(patient);
+    X11Pasteboard x11(patient());
     pasteboard = &x11;
     startMonitor(x11);
     qsizetype count = 0;
