@@ -1,0 +1,232 @@
+// What kind of item a copy becomes, and how much of it is kept.
+#include "ClipboardMonitorHarness.h"
+#include "Core/CaptureText.h"
+#include "Platform/PasteboardCodec.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace MonitorTesting;
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+PasteboardItem fileURL(const QString& path)
+{
+    return item({{PasteboardType::fileURL(), QUrl::fromLocalFile(path).toEncoded()}});
+}
+
+// RTF whose text is `text`, padded with a hidden destination to `size` bytes.
+QByteArray rtfOfSize(const QByteArray& text, qsizetype size)
+{
+    const QByteArray head = "{\\rtf1\\ansi " + text + "{\\*\\generator ";
+    return head + QByteArray(std::max<qsizetype>(0, size - head.size() - 2), 'x') + "}}";
+}
+
+// The fields a capture sets besides its content.
+ClipboardItem withCaptureFields(ClipboardItem expected, const ClipboardItem& actual, const Harness& h)
+{
+    expected.id = actual.id;
+    expected.createdAt = h.clock.now();
+    expected.sourceAppBundleID = textEditor().bundleIdentifier;
+    expected.sourceAppName = textEditor().localizedName;
+    return expected;
+}
+
+} // namespace
+
+TEST(ClipboardMonitorItemsTest, Precedence)
+{
+    const QByteArray png = pngBytes(filled(4, 3));
+    const QByteArray color = PasteboardCodec::encodeColor(QColor(255, 128, 0));
+    const QByteArray rtf = "{\\rtf1 rich}";
+    const QByteArray html = "<b>rich</b>";
+    const QByteArray caption = "a caption";
+    QByteArray sizeless = png; // a PNG signature and nothing readable after it
+    sizeless.truncate(8);
+    const QString& S = PasteboardType::string();
+    struct Case {
+        const char* name;
+        QList<PasteboardItem> content;
+        std::optional<ItemKind> kind;
+    };
+    const Case cases[] = {
+        {"files win over everything",
+         {fileURL(QStringLiteral("/tmp/a.txt")),
+          item({{PasteboardType::color(), color}, {PasteboardType::png(), png}, {S, caption}})},
+         ItemKind::file},
+        {"colour wins over image and text",
+         {item({{PasteboardType::color(), color},
+                {PasteboardType::png(), png},
+                {S, caption},
+                {PasteboardType::html(), html}})},
+         ItemKind::color},
+        {"colour that does not decode gives way",
+         {item({{PasteboardType::color(), "bad"}, {S, caption}})},
+         ItemKind::text},
+        {"image with text but no rich text", {item({{S, caption}, {PasteboardType::png(), png}})}, ItemKind::image},
+        {"image with text and HTML",
+         {item({{S, caption}, {PasteboardType::html(), html}, {PasteboardType::png(), png}})},
+         ItemKind::richText},
+        {"image with text and RTF",
+         {item({{S, caption}, {PasteboardType::rtf(), rtf}, {PasteboardType::png(), png}})},
+         ItemKind::richText},
+        {"image with blank text and HTML",
+         {item({{S, " \n\t"}, {PasteboardType::html(), html}, {PasteboardType::png(), png}})},
+         ItemKind::image},
+        {"image alone", {item({{PasteboardType::png(), png}})}, ItemKind::image},
+        {"TIFF alone", {item({{PasteboardType::tiff(), encoded(filled(4, 3), "TIFF")}})}, ItemKind::image},
+        {"JPEG alone", {item({{QStringLiteral("image/jpeg"), encoded(filled(4, 3), "JPEG")}})}, ItemKind::image},
+        {"image without a readable size", {item({{S, caption}, {PasteboardType::png(), sizeless}})}, ItemKind::text},
+        {"link wins over rich text",
+         {item({{S, "https://example.com"}, {PasteboardType::html(), html}})},
+         ItemKind::link},
+        {"URL type alone", {item({{PasteboardType::url(), "https://example.com/x"}})}, ItemKind::link},
+        {"HTML alone", {item({{PasteboardType::html(), html}})}, ItemKind::richText},
+        {"RTF alone", {item({{PasteboardType::rtf(), rtf}})}, ItemKind::richText},
+        {"text alone", {text(QStringLiteral("words"))}, ItemKind::text},
+        {"white space alone", {text(QStringLiteral(" \t\n "))}, std::nullopt},
+        {"an unknown type alone", {item({{QStringLiteral("application/x-custom"), "data"}})}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const QList<ClipboardItem> captured = h.capture(c.content);
+        ASSERT_EQ(captured.size(), c.kind ? 1 : 0);
+        if (c.kind) {
+            EXPECT_EQ(captured[0].kind, *c.kind);
+        }
+    }
+}
+
+TEST(ClipboardMonitorItemsTest, TextLinkAndRichTextFields)
+{
+    const QByteArray twoMegabyteRtf = rtfOfSize("Big RTF text", 2'000'000);
+    const QByteArray smallRtf = "{\\rtf1 Small}";
+    const QByteArray html = "<p>Hello</p>";
+    const QByteArray htmlAtLimit = "<p>" + QByteArray(CaptureText::maxRichBytes - 7, 'h') + "</p>";
+    const QByteArray invalidHtml(1'000'000, '\xff'); // becomes 3,000,000 bytes of U+FFFD
+    const QString raw = QStringLiteral("  Hello w\u00f6rld \n");
+    const QString& S = PasteboardType::string();
+
+    const auto expect = [](ItemKind kind, const QString& plain, qint64 chars, qint64 bytes) {
+        ClipboardItem e;
+        e.kind = kind;
+        e.plainText = plain;
+        e.charCount = chars;
+        e.byteCount = bytes;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        PasteboardItem content;
+        ClipboardItem expected;
+    };
+    QList<Case> cases{
+        {"link is the trimmed address", text(QStringLiteral(" https://example.com/a\n")),
+         [&] {
+             ClipboardItem e = expect(ItemKind::link, QStringLiteral("https://example.com/a"), 21, 21);
+             e.urlString = e.plainText;
+             return e;
+         }()},
+        {"rich text keeps the untrimmed text", item({{S, raw.toUtf8()}, {PasteboardType::html(), html}}),
+         [&] {
+             ClipboardItem e = expect(ItemKind::richText, raw, 15, 16 + html.size());
+             e.htmlString = QString::fromUtf8(html);
+             return e;
+         }()},
+        {"small RTF is stored", item({{S, "Small"}, {PasteboardType::rtf(), smallRtf}}),
+         [&] {
+             ClipboardItem e = expect(ItemKind::richText, QStringLiteral("Small"), 5, 5 + smallRtf.size());
+             e.rtfData = smallRtf;
+             return e;
+         }()},
+        {"2 MB of RTF is dropped", item({{S, "Plain"}, {PasteboardType::rtf(), twoMegabyteRtf}}),
+         expect(ItemKind::text, QStringLiteral("Plain"), 5, 5)},
+        {"RTF alone gives its text even when too large to keep", item({{PasteboardType::rtf(), twoMegabyteRtf}}),
+         expect(ItemKind::text, QStringLiteral("Big RTF text"), 12, 12)},
+        {"HTML of exactly 1 MiB is stored", item({{S, "x"}, {PasteboardType::html(), htmlAtLimit}}),
+         [&] {
+             ClipboardItem e = expect(ItemKind::richText, QStringLiteral("x"), 1, 1 + CaptureText::maxRichBytes);
+             e.htmlString = QString::fromUtf8(htmlAtLimit);
+             return e;
+         }()},
+        {"HTML one byte over is dropped", item({{S, "x"}, {PasteboardType::html(), htmlAtLimit + "!"}}),
+         expect(ItemKind::text, QStringLiteral("x"), 1, 1)},
+        {"HTML that grows past the limit when decoded is dropped",
+         item({{S, "x"}, {PasteboardType::html(), invalidHtml}}), expect(ItemKind::text, QStringLiteral("x"), 1, 1)},
+        {"HTML alone is its own text", item({{PasteboardType::html(), html}}),
+         [&] {
+             ClipboardItem e = expect(ItemKind::richText, QString::fromUtf8(html), 12, 24);
+             e.htmlString = QString::fromUtf8(html);
+             return e;
+         }()},
+        {"characters are grapheme clusters", text(QStringLiteral("e\u0301\U0001F1EB\U0001F1F7")),
+         expect(ItemKind::text, QStringLiteral("e\u0301\U0001F1EB\U0001F1F7"), 2, 11)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const QList<ClipboardItem> captured = h.capture({c.content});
+        ASSERT_EQ(captured.size(), 1);
+        EXPECT_EQ(captured[0], withCaptureFields(c.expected, captured[0], h));
+    }
+}
+
+TEST(ClipboardMonitorItemsTest, LongTextIsCutAtACharacterBoundary)
+{
+    // 5,000,001 bytes of a letter with an accent (three bytes, one character).
+    const QString original = QStringLiteral("e\u0301").repeated(1'666'667);
+    Harness h;
+    const QList<ClipboardItem> captured = h.capture({text(original)});
+    ASSERT_EQ(captured.size(), 1);
+    const QString& kept = *captured[0].plainText;
+    EXPECT_EQ(kept.toUtf8().size(), CaptureText::maxTextBytes - 1);
+    EXPECT_TRUE(original.startsWith(kept));
+    EXPECT_TRUE(kept.endsWith(QStringLiteral("e\u0301")));
+    EXPECT_EQ(captured[0].charCount, (CaptureText::maxTextBytes - 1) / 3);
+    EXPECT_EQ(captured[0].byteCount, CaptureText::maxTextBytes - 1);
+}
+
+TEST(ClipboardMonitorItemsTest, FilesAndColours)
+{
+    Harness h;
+    QStringList paths;
+    for (const auto& [name, bytes] :
+         {std::pair{"one.txt", QByteArray("abc")}, {"two words.txt", QByteArray("12345")}}) {
+        paths.append(h.temp.filePath(QString::fromLatin1(name)));
+        QFile file(paths.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    paths.append(h.temp.filePath(QStringLiteral("missing \u00e9.txt"))); // counts 0
+
+    ClipboardItem expectedFiles;
+    expectedFiles.kind = ItemKind::file;
+    expectedFiles.fileURLPaths = paths;
+    expectedFiles.plainText = paths.join(u'\n');
+    expectedFiles.charCount = expectedFiles.plainText->size(); // one cluster per unit here
+    expectedFiles.byteCount = 3 + 5;
+    QList<ClipboardItem> captured = h.capture({fileURL(paths[0]), fileURL(paths[1]), fileURL(paths[2])});
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured[0], withCaptureFields(expectedFiles, captured[0], h));
+
+    ClipboardItem expectedColor;
+    expectedColor.kind = ItemKind::color;
+    expectedColor.plainText = QStringLiteral("#FF800080");
+    expectedColor.colorHex = expectedColor.plainText;
+    expectedColor.charCount = 9;
+    expectedColor.byteCount = 9;
+    captured = h.capture({item({{PasteboardType::color(), PasteboardCodec::encodeColor(QColor(255, 128, 0, 128))},
+                                {PasteboardType::string(), "#ff8000"}})});
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured[0], withCaptureFields(expectedColor, captured[0], h));
+}

@@ -1,0 +1,261 @@
+// The capture monitor's polling, skip rules and delivery, over the fakes.
+#include "ClipboardMonitorHarness.h"
+#include "Core/KestrovaConstants.h"
+#include "Core/UuidText.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace MonitorTesting;
+
+TEST(ClipboardMonitorTest, StartSeedsTheChangeCountAndPollsOnlyOnChange)
+{
+    Harness h;
+    h.pasteboard.setItem(text(QStringLiteral("on the clipboard at launch")));
+    h.monitor->start();
+    EXPECT_TRUE(h.monitor->isRunning());
+    h.monitor->poll();
+    EXPECT_TRUE(h.delivered.isEmpty());
+
+    h.copy(text(QStringLiteral("next copy")));
+    ASSERT_EQ(h.delivered.size(), 1);
+    EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("next copy"));
+
+    // An unchanged count costs one question and reads nothing.
+    const int reads = h.pasteboard.readCount();
+    h.monitor->poll();
+    EXPECT_EQ(h.pasteboard.readCount(), reads);
+    EXPECT_EQ(h.delivered.size(), 1);
+
+    // Starting again re-seeds: what was copied while stopped is not captured.
+    h.monitor->stop();
+    EXPECT_FALSE(h.monitor->isRunning());
+    h.pasteboard.setItem(text(QStringLiteral("copied while stopped")));
+    h.monitor->start();
+    h.monitor->start(); // no effect on a running monitor
+    h.monitor->poll();
+    EXPECT_EQ(h.delivered.size(), 1);
+}
+
+TEST(ClipboardMonitorTest, TheTimerPolls)
+{
+    Harness h;
+    h.monitor->start();
+    h.pasteboard.setItem(text(QStringLiteral("seen by the timer")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !h.delivered.isEmpty(); }, 5000));
+    h.monitor->stop();
+    h.pasteboard.setItem(text(QStringLiteral("after stop")));
+    QTest::qWait(3 * ClipboardMonitor::pollIntervalMs);
+    ASSERT_EQ(h.delivered.size(), 1);
+    EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("seen by the timer"));
+}
+
+TEST(ClipboardMonitorTest, SkipRules)
+{
+    const QString secret = QStringLiteral("hunter2 secret");
+    struct Case {
+        const char* name;
+        std::function<void(Harness&)> prepare;
+        QList<PasteboardItem> content;
+        bool captured;
+    };
+    const auto marked = [&](const QString& marker) {
+        return QList<PasteboardItem>{item({{PasteboardType::string(), secret.toUtf8()}, {marker, QByteArray()}})};
+    };
+    const auto noChange = [](Harness&) {};
+    QList<Case> cases{
+        {"plain copy", noChange, {text(secret)}, true},
+        {"paused", [](Harness& h) { h.settings.setPauseHistory(true); }, {text(secret)}, false},
+        {"own write, another program frontmost", noChange, marked(KestrovaConstants::selfMarkerType()), false},
+        {"concealed with ignore off", [](Harness& h) { h.settings.setIgnoreConcealed(false); },
+         marked(PasteboardType::concealed()), true},
+        {"excluded application frontmost",
+         [](Harness& h) { h.settings.setExcludedBundleIDs({QStringLiteral("org.gnome.TextEditor")}); },
+         {text(secret)},
+         false},
+        {"exclusion is case-sensitive",
+         [](Harness& h) { h.settings.setExcludedBundleIDs({QStringLiteral("org.gnome.texteditor")}); },
+         {text(secret)},
+         true},
+        {"Kestrova frontmost",
+         [](Harness& h) { h.workspace.frontmost->bundleIdentifier = ClipboardMonitor::ownBundleIdentifier(); },
+         {text(secret)},
+         false},
+        {"no frontmost application",
+         [](Harness& h) {
+             h.settings.setExcludedBundleIDs({QStringLiteral("org.gnome.TextEditor")});
+             h.workspace.frontmost.reset();
+         },
+         {text(secret)},
+         true},
+        {"frontmost without an id",
+         [](Harness& h) {
+             h.settings.setExcludedBundleIDs({QString()});
+             h.workspace.frontmost->bundleIdentifier.reset();
+         },
+         {text(secret)},
+         true},
+        {"empty clipboard", noChange, {}, false},
+    };
+    for (const QString& type : KestrovaConstants::transientTypes())
+        cases.append({"transient or concealed type", noChange, marked(type), false});
+
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        c.prepare(h);
+        const int readsBefore = h.pasteboard.readCount();
+        h.copy(c.content);
+        EXPECT_EQ(h.delivered.size(), c.captured ? 1 : 0);
+        if (!c.captured && !c.content.isEmpty() && !h.settings.pauseHistory()) {
+            // Only the types were looked at: the content never reached memory.
+            EXPECT_EQ(h.pasteboard.readCount() - readsBefore, 1);
+        }
+    }
+    // Nothing is logged for a skipped copy, and nothing copied ever is.
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+}
+
+TEST(ClipboardMonitorTest, SourceApplicationIsTheFrontmostAtPollTime)
+{
+    Harness h;
+    h.copy(text(QStringLiteral("from the editor")));
+    h.workspace.frontmost->bundleIdentifier.reset();
+    h.workspace.frontmost->localizedName = QStringLiteral("Unnamed Tool");
+    h.copy(text(QStringLiteral("from a window without an id")));
+    h.workspace.frontmost.reset();
+    h.copy(text(QStringLiteral("from nowhere")));
+    ASSERT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(h.delivered[0].sourceAppBundleID, QStringLiteral("org.gnome.TextEditor"));
+    EXPECT_EQ(h.delivered[0].sourceAppName, QStringLiteral("Text Editor"));
+    EXPECT_EQ(h.delivered[1].sourceAppBundleID, std::nullopt);
+    EXPECT_EQ(h.delivered[1].sourceAppName, QStringLiteral("Unnamed Tool"));
+    EXPECT_EQ(h.delivered[2].sourceAppBundleID, std::nullopt);
+    EXPECT_EQ(h.delivered[2].sourceAppName, std::nullopt);
+}
+
+TEST(ClipboardMonitorTest, CopyMadeWhilePausedIsNotCapturedOnResume)
+{
+    Harness h;
+    h.settings.setPauseHistory(true);
+    h.copy(text(QStringLiteral("while paused")));
+    h.settings.setPauseHistory(false);
+    h.monitor->poll();
+    EXPECT_TRUE(h.delivered.isEmpty());
+    h.copy(text(QStringLiteral("after resuming")));
+    ASSERT_EQ(h.delivered.size(), 1);
+    EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("after resuming"));
+}
+
+TEST(ClipboardMonitorTest, ImageIsWrittenOffTheMainThreadAndKeepsThePollTime)
+{
+    Harness h;
+    const double pollTime = h.clock.now();
+    h.copy(item({{PasteboardType::png(), pngBytes(filled(1200, 601))}}));
+    // Not delivered from inside the poll: the image thread writes it first.
+    EXPECT_TRUE(h.delivered.isEmpty());
+    h.clock.advance(30);
+    h.copy(text(QStringLiteral("copied after the image")));
+    ClipboardMonitor::waitForImageWork();
+
+    ASSERT_EQ(h.delivered.size(), 2);
+    EXPECT_EQ(h.delivered[0].kind, ItemKind::text); // delivered first, yet newer
+    const ClipboardItem& image = h.delivered[1];
+    const QString id = UuidText::format(image.id);
+    ClipboardItem expected;
+    expected.id = image.id;
+    expected.kind = ItemKind::image;
+    expected.imageFileName = id + QStringLiteral(".png");
+    expected.thumbFileName = id + QStringLiteral("-thumb.png");
+    expected.pixelSize = PixelSize{1200, 601};
+    expected.byteCount = QFileInfo(QDir(h.imagesFolder).filePath(id + QStringLiteral(".png"))).size();
+    expected.createdAt = pollTime;
+    expected.sourceAppBundleID = QStringLiteral("org.gnome.TextEditor");
+    expected.sourceAppName = QStringLiteral("Text Editor");
+    EXPECT_EQ(image, expected);
+    EXPECT_GT(image.byteCount, 0);
+    EXPECT_EQ(QImageReader(QDir(h.imagesFolder).filePath(*image.thumbFileName)).size(), QSize(600, 301));
+}
+
+TEST(ClipboardMonitorTest, ImagesAreDeliveredInPollOrder)
+{
+    Harness h;
+    for (int i = 0; i < 3; ++i) {
+        h.copy(item({{PasteboardType::png(), pngBytes(filled(40 + i, 30))}}));
+        h.clock.advance(1);
+    }
+    ClipboardMonitor::waitForImageWork();
+    ASSERT_EQ(h.delivered.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(h.delivered[i].pixelSize, (PixelSize{40 + i, 30}));
+        EXPECT_EQ(h.delivered[i].createdAt, FakeClock().now() + i);
+    }
+}
+
+TEST(ClipboardMonitorTest, ImageThatCannotBeSavedIsDroppedWithOneLogLine)
+{
+    // A truncated PNG announces its size but does not decode; a folder that
+    // cannot be created refuses a good one.
+    QByteArray truncated = pngBytes(filled(40, 30));
+    truncated.chop(truncated.size() / 2);
+    struct Case {
+        const char* name;
+        QByteArray png;
+        bool folderUnusable;
+    };
+    const Case cases[] = {{"undecodable", truncated, false}, {"unwritable folder", pngBytes(filled(40, 30)), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        if (c.folderUnusable) {
+            const QString blocker = h.temp.filePath(QStringLiteral("file"));
+            QFile file(blocker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            h.monitor->setImagesDirectory(blocker + QStringLiteral("/Images"));
+        }
+        LogCapture log;
+        h.copy(item({{PasteboardType::png(), c.png}}));
+        ClipboardMonitor::waitForImageWork();
+        EXPECT_TRUE(h.delivered.isEmpty());
+        const QStringList failures = log.lines().filter(QStringLiteral("Kestrova: failed to persist captured image "));
+        ASSERT_EQ(failures.size(), 1) << log.lines().join(u'\n').toStdString();
+        const QString id = failures[0].mid(QStringLiteral("Kestrova: failed to persist captured image ").size());
+        EXPECT_TRUE(UuidText::parse(id)) << id.toStdString();
+        EXPECT_TRUE(QDir(h.imagesFolder).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST(ClipboardMonitorTest, ImageInFlightOutlivesTheMonitorButNotItsReceiver)
+{
+    const PasteboardItem png = item({{PasteboardType::png(), pngBytes(filled(40, 30))}});
+    {
+        Harness h;
+        h.copy(png);
+        h.monitor->stop();
+        h.monitor.reset();
+        ClipboardMonitor::waitForImageWork();
+        ASSERT_EQ(h.delivered.size(), 1);
+        EXPECT_EQ(h.delivered[0].kind, ItemKind::image);
+    }
+    {
+        Harness h;
+        h.copy(png);
+        h.context.reset(); // the store is gone before the image is written
+        ClipboardMonitor::waitForImageWork();
+        h.copy(text(QStringLiteral("nobody receives this")));
+        EXPECT_TRUE(h.delivered.isEmpty());
+    }
+    {
+        // Without the drain the result arrives on a later main-loop turn.
+        Harness h;
+        h.copy(png);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !h.delivered.isEmpty(); }, 10000));
+    }
+}

@@ -1,0 +1,294 @@
+// Capture end to end: other programs copy on a real X server, the monitor
+// reads the CLIPBOARD selection and hands the items to the history store,
+// which keeps them in a real database; images land in a real folder.
+#include "../helpers/ClipboardOwnerContent.h"
+#include "Core/AppSettings.h"
+#include "Core/ClipboardMonitor.h"
+#include "Core/Database.h"
+#include "Core/HistoryStore.h"
+#include "Platform/Fake/MemoryUserDefaults.h"
+#include "Platform/X11/X11Pasteboard.h"
+#include "Platform/X11/X11Workspace.h"
+#include "X11TestSupport.h"
+#include "support/LogCapture.h"
+#include "support/QtPrinters.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace X11TestSupport;
+
+namespace {
+
+const QString frontClass = QStringLiteral("KestrovaCaptureTarget");
+
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture with a gradient, so that the stored PNG can be checked pixel by pixel.
+QImage gradient(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x * 255 / width, y * 255 / height, 90);
+    }
+    return image;
+}
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ClipboardMonitorX11Test : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        database = std::make_unique<Database>(QFile::encodeName(temp.filePath(QStringLiteral("data"))).toStdString());
+        store = std::make_unique<HistoryStore>(*database, settings, imagesFolder);
+        // No desktop entries: the frontmost window is named by its class.
+        workspace = std::make_unique<X11Workspace>(std::make_unique<DesktopEntries>(
+            QStringList{temp.filePath(QStringLiteral("applications"))}, QStringLiteral("en")));
+        front = std::make_unique<RunningProgram>(helper("paste_target"),
+                                                 QStringList{QStringLiteral("--class"), frontClass});
+        ASSERT_TRUE(front->waitForLine(QStringLiteral("READY")).startsWith(QStringLiteral("READY")));
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<RunningApplication> app = workspace->frontmostApplication();
+            return app && app->bundleIdentifier == frontClass;
+        }));
+    }
+
+    // As the shell does at quit: image work is drained before the store goes.
+    void TearDown() override
+    {
+        monitor.reset();
+        ClipboardMonitor::waitForImageWork();
+        store.reset();
+    }
+
+    // Deadlines generous enough for a loaded machine (the sanitizer build
+    // runs beside other tests): these tests are about what is captured, not
+    // how fast.
+    static SelectionReadLimits patient()
+    {
+        SelectionReadLimits limits;
+        limits.stepMs = 3000;
+        limits.totalMs = 20000;
+        return limits;
+    }
+
+    void startMonitor(Pasteboard& pasteboard)
+    {
+        HistoryStore* receiver = store.get();
+        monitor = std::make_unique<ClipboardMonitor>(
+            settings, pasteboard, *workspace,
+            [receiver](ClipboardItem item) { receiver->addCapturedItem(std::move(item)); }, receiver);
+        monitor->setImagesDirectory(imagesFolder);
+        monitor->start();
+    }
+
+    // Another program takes the clipboard; once the change is visible the
+    // monitor polls and any image work finishes. The previous owner stays
+    // until then: its exit would count as a change.
+    void copyWith(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+    {
+        const qint64 before = pasteboard->changeCount();
+        auto next = std::make_unique<RunningProgram>(program, arguments);
+        if (program == QStringLiteral("xclip"))
+            next->feed(input);
+        else
+            ASSERT_EQ(next->waitForLine(QStringLiteral("READY")), QStringLiteral("READY"))
+                << arguments.join(u' ').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return pasteboard->changeCount() != before; }))
+            << arguments.join(u' ').toStdString();
+        owner = std::move(next);
+        QElapsedTimer timer;
+        timer.start();
+        monitor->poll();
+        lastPollMs = timer.elapsed();
+        ClipboardMonitor::waitForImageWork();
+        lastTotalMs = timer.elapsed();
+    }
+    void copyWithHelper(const QString& mode, const QStringList& files = {})
+    {
+        copyWith(helper("clipboard_owner"), QStringList{mode} + files);
+    }
+    void copyWithXclip(const QString& target, const QByteArray& data)
+    {
+        copyWith(QStringLiteral("xclip"),
+                 {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                  QStringLiteral("-t"), target, QStringLiteral("-i")},
+                 data);
+    }
+
+    // The newest item in the database, when the last copy added one; the
+    // store holds the same.
+    std::optional<ClipboardItem> newest(qsizetype expectedCount)
+    {
+        const QList<ClipboardItem> items = database->loadAll().items;
+        EXPECT_EQ(items.size(), expectedCount);
+        EXPECT_EQ(store->items().size(), expectedCount);
+        if (items.isEmpty()) return std::nullopt;
+        if (!store->items().isEmpty()) {
+            EXPECT_EQ(store->items().first(), items.first());
+        }
+        return items.first();
+    }
+
+    QTemporaryDir temp;
+    QString imagesFolder = temp.filePath(QStringLiteral("Images"));
+    MemoryUserDefaults defaults;
+    AppSettings settings{defaults, nullptr, BuildInfo{}};
+    std::unique_ptr<Database> database;
+    std::unique_ptr<HistoryStore> store;
+    std::unique_ptr<X11Workspace> workspace;
+    std::unique_ptr<RunningProgram> front;
+    std::unique_ptr<RunningProgram> owner;
+    Pasteboard* pasteboard = nullptr;
+    std::unique_ptr<ClipboardMonitor> monitor;
+    qint64 lastPollMs = 0;
+    qint64 lastTotalMs = 0;
+};
+
+} // namespace
+
+TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
+{
+    using namespace ClipboardOwnerContent;
+    X11Pasteboard x11(patient());
+    pasteboard = &x11;
+    startMonitor(x11);
+    LogCapture log;
+    qsizetype count = 0;
+
+    copyWithXclip(QStringLiteral("UTF8_STRING"), "plain text from xclip");
+    std::optional<ClipboardItem> item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind, ItemKind::text);
+    EXPECT_EQ(item->plainText, QStringLiteral("plain text from xclip"));
+    EXPECT_EQ(item->sourceAppBundleID, frontClass);
+    EXPECT_EQ(item->sourceAppName, frontClass);
+
+    // Text, HTML and a PNG: the text comes with HTML, so it is rich text.
+    copyWithHelper(QStringLiteral("rich"));
+    item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind, ItemKind::richText);
+    EXPECT_EQ(item->plainText, text());
+    EXPECT_EQ(item->htmlString, html());
+    EXPECT_FALSE(item->imageFileName);
+
+    // The same content with the HTML in UTF-16: the store refreshes the
+    // newest item instead of adding one.
+    copyWithHelper(QStringLiteral("html-utf16"));
+    item = newest(count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->htmlString, html());
+
+    const QImage picture = gradient(1500, 1000);
+    copyWithXclip(QStringLiteral("image/png"), pngBytes(picture));
+    item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind, ItemKind::image);
+    EXPECT_EQ(item->pixelSize, (PixelSize{1500, 1000}));
+    EXPECT_EQ(item->sourceAppBundleID, frontClass);
+    ASSERT_TRUE(item->imageFileName && item->thumbFileName);
+    const QDir images(imagesFolder);
+    EXPECT_EQ(item->byteCount, QFileInfo(images.filePath(*item->imageFileName)).size());
+    const QImage stored(images.filePath(*item->imageFileName));
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(QImageReader(images.filePath(*item->thumbFileName)).size(), QSize(600, 400));
+
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("one file.txt"));
+    const QString second = dir.filePath(QStringLiteral("\u00e9t\u00e9 #2.txt"));
+    for (const auto& [path, contents] : {std::pair{first, QByteArray()}, {second, QByteArray("1234567")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    copyWithHelper(QStringLiteral("files"), {first, second});
+    item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind, ItemKind::file);
+    EXPECT_EQ(item->fileURLPaths, (QStringList{first, second}));
+    EXPECT_EQ(item->plainText, first + u'\n' + second);
+    EXPECT_EQ(item->byteCount, 7);
+
+    copyWithHelper(QStringLiteral("color"));
+    item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind, ItemKind::color);
+    EXPECT_EQ(item->colorHex, QStringLiteral("#FF800080"));
+
+    // Concealed copies, marked either way, and a copy while an excluded
+    // application is frontmost leave nothing behind.
+    copyWithHelper(QStringLiteral("concealed"));
+    copyWithHelper(QStringLiteral("password-hint"));
+    settings.setExcludedBundleIDs({frontClass});
+    copyWithXclip(QStringLiteral("UTF8_STRING"), secret().toUtf8());
+    EXPECT_EQ(database->loadAll().items.size(), count);
+    EXPECT_EQ(QDir(imagesFolder).entryList(QDir::Files).size(), 2);
+
+    monitor.reset();
+    store.reset();
+    database.reset(); // everything written out
+    for (const QString& name : QDir(temp.filePath(QStringLiteral("data"))).entryList(QDir::Files)) {
+        EXPECT_FALSE(fileContents(temp.filePath(QStringLiteral("data/")) + name).contains(secret().toUtf8()))
+            << name.toStdString();
+    }
+    EXPECT_TRUE(log.lines().filter(secret()).isEmpty());
+}
+
+TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)
+{
+    X11Pasteboard x11(patient());
+    pasteboard = &x11;
+    startMonitor(x11);
+    qsizetype count = 0;
+
+    // Invalid UTF-8, a PNG that does not decode, a broken uri-list.
+    copyWithHelper(QStringLiteral("garbage"));
+    std::optional<ClipboardItem> item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind, ItemKind::text);
+    EXPECT_TRUE(item->plainText->startsWith(QStringLiteral("ok ")));
+    EXPECT_TRUE(item->plainText->contains(QChar(0xFFFD)));
+    EXPECT_TRUE(QDir(imagesFolder).entryList(QDir::Files).isEmpty());
+
+    // 100 MB of text: 4 MiB are kept.
+    copyWithHelper(QStringLiteral("huge"));
+    std::cout << "[ measured ] capture of a 100 MB text offer (4 MiB kept): poll " << lastPollMs
+              << " ms on the main thread, " << lastTotalMs << " ms in all" << std::endl;
+    item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->plainText->size(), 4 * 1024 * 1024);
+    EXPECT_EQ(item->plainText->count(u'k'), 4 * 1024 * 1024);
+    EXPECT_EQ(item->byteCount, 4 * 1024 * 1024);
+
+    // An owner that never answers: nothing is captured, and the next copy is.
+    copyWithHelper(QStringLiteral("stall"));
+    std::cout << "[ measured ] capture from an owner that never answers: poll " << lastPollMs << " ms" << std::endl;
+    EXPECT_EQ(database->loadAll().items.size(), count);
+
+    copyWithHelper(QStringLiteral("bad-targets"));
+    item = newest(++count);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->plainText, QStringLiteral("plain despite bad targets"));
+}
