@@ -2,6 +2,7 @@
 
 #include "App/HotkeyManager.h"
 #include "Core/AppSettings.h"
+#include "Core/ClipboardMonitor.h"
 #include "Core/Database.h"
 #include "Core/DatabaseError.h"
 #include "Core/HistoryStore.h"
@@ -54,6 +55,9 @@ AppDelegate::~AppDelegate()
     applicationWillTerminate();
     m_statusItemController.reset();
     m_hotkeyManager.reset();
+    m_monitor.reset();
+    // Images still being written are delivered while the store exists.
+    ClipboardMonitor::waitForImageWork();
     m_store.reset();
     m_database.reset();
 }
@@ -115,11 +119,19 @@ bool AppDelegate::applicationDidFinishLaunching()
     return true;
 }
 
-void AppDelegate::startCapture() {}
+void AppDelegate::startCapture()
+{
+    HistoryStore* store = m_store.get();
+    m_monitor = std::make_unique<ClipboardMonitor>(
+        m_services.settings, m_services.pasteboard, m_services.workspace,
+        [store](ClipboardItem item) { store->addCapturedItem(std::move(item)); }, store);
+    m_monitor->setImagesDirectory(m_services.imagesDirectory);
+    m_monitor->start();
+}
 
 bool AppDelegate::isCapturing() const
 {
-    return false;
+    return m_monitor && m_monitor->isRunning();
 }
 
 void AppDelegate::createStatusItem()
@@ -224,6 +236,7 @@ void AppDelegate::applicationShouldHandleReopen()
 
 void AppDelegate::applicationWillTerminate()
 {
+    if (m_monitor) m_monitor->stop();
     if (m_hotkeyManager) m_hotkeyManager->unregister();
     for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
         disconnect(connection);

@@ -16,6 +16,7 @@
 class AccessibilityTrust;
 class CodeIdentity;
 class AppSettings;
+class ClipboardMonitor;
 class Database;
 class HistoryStore;
 class HotkeyBackend;
@@ -79,6 +80,7 @@ class AppDelegate : public QObject {
 
     Database* database() const { return m_database.get(); }
     HistoryStore* store() const { return m_store.get(); }
+    ClipboardMonitor* monitor() const { return m_monitor.get(); }
     HotkeyManager* hotkeyManager() const { return m_hotkeyManager.get(); }
     StatusItemController* statusItemController() const { return m_statusItemController.get(); }
     const std::optional<Hotkey>& lastGoodHotkey() const { return m_lastGoodHotkey; }
@@ -96,6 +98,7 @@ class AppDelegate : public QObject {
     AccessibilityBookkeeping m_accessibility;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<HistoryStore> m_store;
+    std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<HotkeyManager> m_hotkeyManager;
     std::unique_ptr<StatusItemController> m_statusItemController;
     QList<QMetaObject::Connection> m_cancellables;

@@ -10,6 +10,7 @@
 #include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
+#include "Platform/PasteboardType.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/ShellFakes.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -106,6 +108,15 @@ TEST_F(AppDelegateTest, FreshLaunchOpensTheDataFolderRegistersTheHotKeyAndCallsT
 
     EXPECT_EQ(hotkeys.simulatePress(), HotkeyStatus::Ok);
     EXPECT_EQ(windows.calls.last(), "toggleShelf");
+
+    // Capture runs from launch on: a copy reaches the store and the file.
+    EXPECT_TRUE(app.isCapturing());
+    PasteboardItem copy;
+    copy.setString(PasteboardType::string(), QStringLiteral("copied after launch"));
+    pasteboard.setItem(copy);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.store()->items().isEmpty(); }, 5000));
+    EXPECT_EQ(app.store()->items().first().plainText, QStringLiteral("copied after launch"));
+    EXPECT_EQ(app.database()->loadAll().items.size(), 1);
 }
 
 TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsAfterLaunch)
@@ -278,6 +289,7 @@ TEST_F(AppDelegateTest, QuitFreesTheHotKeyAndDropsTheSubscriptions)
     scheduler.runDue();
     delegate->applicationWillTerminate();
 
+    EXPECT_FALSE(delegate->isCapturing());
     EXPECT_FALSE(hotkeys.registration().has_value());
     EXPECT_FALSE(hotkeys.hasHandler());
     hotkeys.clearCalls();

@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 // The real program on an X server of the test's own, with a home and XDG
 // folders of its own.
@@ -178,6 +184,66 @@ TEST(ShellProcessTest, NoUsableFolderShowsTheCriticalAlertAndExitsWithStatusOne)
     EXPECT_FALSE(kestrova.output().contains(QStringLiteral("not available yet"))) << "nothing after the database";
     X11HotkeyBackend other(server.displayName());
     EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+}
+
+// A SIGKILL in the middle of a burst of copies loses at most the copy in
+// flight: the file passes SQLite's integrity check and every row that made
+// it is whole.
+TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+
+    QProcessEnvironment env = home.environment(server.displayName());
+    constexpr int copies = 60;
+    std::vector<std::unique_ptr<QProcess>> owners;
+    for (int i = 0; i < copies; ++i) {
+        // xclip stays as the clipboard's owner until the next copy takes over.
+        auto owner = std::make_unique<QProcess>();
+        owner->setProcessEnvironment(env);
+        owner->start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        owner->write(QStringLiteral("burst copy %1").arg(i).toUtf8());
+        owner->closeWriteChannel();
+        owners.push_back(std::move(owner));
+        QTest::qWait(40);
+        if (i == copies / 2) ::kill(pid_t(kestrova.process().processId()), SIGKILL);
+    }
+    EXPECT_EQ(kestrova.waitForExit(), -1) << "killed, not ended";
+    for (auto& owner : owners) {
+        owner->kill();
+        owner->waitForFinished(1000);
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    auto single = [db](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        QStringList rows;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return QStringList{"prepare failed"};
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return rows;
+    };
+    EXPECT_EQ(single("PRAGMA integrity_check;"), QStringList{"ok"});
+    const QStringList texts = single("SELECT plain_text FROM items ORDER BY created_at;");
+    sqlite3_close(db);
+
+    ASSERT_FALSE(texts.isEmpty()) << "copies before the kill were captured";
+    const QRegularExpression whole(QStringLiteral("^burst copy (\\d+)$"));
+    int previous = -1;
+    for (const QString& text : texts) {
+        const QRegularExpressionMatch match = whole.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        const int number = match.captured(1).toInt();
+        EXPECT_GT(number, previous) << "in copy order, each once";
+        EXPECT_LE(number, copies / 2) << "nothing after the kill";
+        previous = number;
+    }
 }
 
 } // namespace
