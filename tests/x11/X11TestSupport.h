@@ -60,7 +60,9 @@ class RunningProgram {
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     // Waits for a line starting with the prefix and gives it (empty on timeout).
-    QString waitForLine(const QString& prefix, int timeoutMs = 5000)
+    // Generous: a helper built with the sanitizers, on a loaded machine, can
+    // take seconds to build a large offer; a healthy one answers at once.
+    QString waitForLine(const QString& prefix, int timeoutMs = 30000)
     {
         QString found;
         waitUntil(
