@@ -58,9 +58,7 @@ AppSettings& AppSettings::shared()
 
 void AppSettings::setHistoryLimit(int value)
 {
-    emit objectWillChange();
-    emit historyLimitChanged(value);
-    m_historyLimit = value;
+    publish(m_historyLimit, value, &AppSettings::historyLimitChanged);
     if (value < 0) {
         setHistoryLimit(0);
         return;
@@ -70,9 +68,7 @@ void AppSettings::setHistoryLimit(int value)
 
 void AppSettings::setLaunchAtLogin(bool value)
 {
-    emit objectWillChange();
-    emit launchAtLoginChanged(value);
-    m_launchAtLogin = value;
+    publish(m_launchAtLogin, value, &AppSettings::launchAtLoginChanged);
     if (m_isReconcilingLaunchAtLogin) return;
     m_defaults.set(launchAtLoginKey, value);
     applyLaunchAtLogin(value);
@@ -80,64 +76,48 @@ void AppSettings::setLaunchAtLogin(bool value)
 
 void AppSettings::setPastePlainTextByDefault(bool value)
 {
-    emit objectWillChange();
-    emit pastePlainTextByDefaultChanged(value);
-    m_pastePlainTextByDefault = value;
+    publish(m_pastePlainTextByDefault, value, &AppSettings::pastePlainTextByDefaultChanged);
     m_defaults.set(pastePlainTextByDefaultKey, value);
 }
 
 void AppSettings::setIgnoreConcealed(bool value)
 {
-    emit objectWillChange();
-    emit ignoreConcealedChanged(value);
-    m_ignoreConcealed = value;
+    publish(m_ignoreConcealed, value, &AppSettings::ignoreConcealedChanged);
     m_defaults.set(ignoreConcealedKey, value);
 }
 
 void AppSettings::setExcludedBundleIDs(const QStringList& value)
 {
-    emit objectWillChange();
-    emit excludedBundleIDsChanged(value);
-    m_excludedBundleIDs = value;
+    publish(m_excludedBundleIDs, value, &AppSettings::excludedBundleIDsChanged);
     m_defaults.set(excludedBundleIDsKey, value);
 }
 
 void AppSettings::setHotkeyKeyCode(quint32 value)
 {
-    emit objectWillChange();
-    emit hotkeyKeyCodeChanged(value);
-    m_hotkeyKeyCode = value;
+    publish(m_hotkeyKeyCode, value, &AppSettings::hotkeyKeyCodeChanged);
     m_defaults.set(hotkeyKeyCodeKey, qint64(value));
 }
 
 void AppSettings::setHotkeyModifiers(quint32 value)
 {
-    emit objectWillChange();
-    emit hotkeyModifiersChanged(value);
-    m_hotkeyModifiers = value;
+    publish(m_hotkeyModifiers, value, &AppSettings::hotkeyModifiersChanged);
     m_defaults.set(hotkeyModifiersKey, qint64(value));
 }
 
 void AppSettings::setShowsCopyConfirmation(bool value)
 {
-    emit objectWillChange();
-    emit showsCopyConfirmationChanged(value);
-    m_showsCopyConfirmation = value;
+    publish(m_showsCopyConfirmation, value, &AppSettings::showsCopyConfirmationChanged);
     m_defaults.set(showsCopyConfirmationKey, value);
 }
 
 void AppSettings::setPauseHistory(bool value)
 {
-    emit objectWillChange();
-    emit pauseHistoryChanged(value);
-    m_pauseHistory = value;
+    publish(m_pauseHistory, value, &AppSettings::pauseHistoryChanged);
 }
 
 void AppSettings::setPanelHeight(double value)
 {
-    emit objectWillChange();
-    emit panelHeightChanged(value);
-    m_panelHeight = value;
+    publish(m_panelHeight, value, &AppSettings::panelHeightChanged);
     const double clamped = clampedPanelHeight(value);
     if (clamped != value) {
         setPanelHeight(clamped);

@@ -98,6 +98,14 @@ class AppSettings : public QObject {
     bool usesLoginItemService() const;
     void applyLaunchAtLogin(bool wanted);
     void reconcileLaunchAtLogin(LoginItemService& service);
+    // Announces the assignment (before storing, as every property does) and
+    // stores the value in memory.
+    template <typename T, typename Signal> void publish(T& member, const T& value, Signal changed)
+    {
+        emit objectWillChange();
+        emit(this->*changed)(value);
+        member = value;
+    }
 
     UserDefaults& m_defaults;
     LoginItemService* m_loginItems;

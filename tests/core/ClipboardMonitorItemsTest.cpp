@@ -4,20 +4,15 @@
 #include "Platform/PasteboardCodec.h"
 
 #include <QFile>
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace MonitorTesting;
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+using TestImages::encoded;
 
 PasteboardItem fileURL(const QString& path)
 {

@@ -2,18 +2,13 @@
 #include "Platform/PasteboardCodec.h"
 
 #include <QBuffer>
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+using TestImages::encoded;
 
 QImage filled(int width, int height, QColor color)
 {

@@ -10,20 +10,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace X11TestSupport;
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+using TestImages::encoded;
 
 PasteboardItem markedItem()
 {
