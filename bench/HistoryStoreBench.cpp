@@ -145,11 +145,13 @@ void BM_HistoryStoreLaunchPeakMemory(benchmark::State& state)
 BENCHMARK(BM_HistoryStoreLaunchPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // range(0): 1 for a capture identical to the newest item (a refresh);
-// range(1): 1 with the history limit at 100,000 (every insertion prunes one).
+// range(1): 1 with the history limit at 100,000 (every insertion prunes one),
+// 2 with a limit the history stays under (the usual case: nothing to prune).
 void BM_HistoryStoreCapture(benchmark::State& state)
 {
     const bool refresh = state.range(0) != 0;
-    Launched s(state.range(1) != 0 ? kHistorySize : 0);
+    const int limits[] = {0, kHistorySize, 2 * kHistorySize};
+    Launched s(limits[state.range(1)]);
     const QString same = QStringLiteral("the same text every time");
     s.store->addCapturedItem(textItem(same, s.clock.now()));
     qint64 n = 0;
@@ -168,6 +170,7 @@ BENCHMARK(BM_HistoryStoreCapture)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 2})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200);
 

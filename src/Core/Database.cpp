@@ -334,15 +334,26 @@ QList<ClipboardItem> Database::pruneHistory(qint64 keepingLatest)
 {
     if (keepingLatest <= 0) return {};
     return inTransaction([&] {
-        // The history rows beyond the newest `keepingLatest`. Picked by rowid
-        // over the two indexes alone, so that only the pruned rows are read
-        // whole; sorting every history row with its text took most of a
-        // second at 100,000 items.
+        // The usual answer is that nothing is over the limit, and finding
+        // that out must not visit every row: SQLite counts a whole table from
+        // its b-tree pages, and the pinboard copies are a short range of
+        // idx_items_pinboard.
+        const auto count = [&](const QString& sql) {
+            Statement s(m_handle, sql);
+            return s.step() ? s.int64(0) : qint64(0);
+        };
+        const qint64 historyCount = count(QStringLiteral("SELECT count(*) FROM items;")) -
+                                    count(QStringLiteral("SELECT count(*) FROM items WHERE pinboard_id IS NOT NULL;"));
+        if (historyCount <= keepingLatest) return QList<ClipboardItem>();
+        // The rows beyond the newest `keepingLatest` are the oldest
+        // `historyCount - keepingLatest`: walking idx_items_created_at from
+        // the old end reads only those (and any older pinboard copies), where
+        // skipping the newest ones with OFFSET would visit every entry.
         QList<ClipboardItem> pruned = fetchItems(
             QStringLiteral("WHERE rowid IN (SELECT rowid FROM items INDEXED BY idx_items_created_at "
-                           "WHERE rowid IN (SELECT rowid FROM items INDEXED BY idx_items_pinboard "
-                           "WHERE pinboard_id IS NULL) ORDER BY created_at DESC LIMIT -1 OFFSET ?1)"),
-            QStringLiteral("ORDER BY created_at DESC"), [&](Statement& s) { s.bindInt64(1, keepingLatest); });
+                           "WHERE pinboard_id IS NULL ORDER BY created_at ASC LIMIT ?1)"),
+            QStringLiteral("ORDER BY created_at DESC"),
+            [&](Statement& s) { s.bindInt64(1, historyCount - keepingLatest); });
         if (!pruned.isEmpty()) deleteItemsWithoutTransaction(idsOf(pruned));
         return pruned;
     });

@@ -12,6 +12,7 @@
 #include <QCollator>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,16 @@ void HistoryStore::setSelectedItemID(const std::optional<QUuid>& id)
     emit objectWillChange();
     emit selectedItemIDChanged(id);
     m_selectedItemID = id;
+}
+
+QList<ClipboardItem> HistoryStore::historyItemsBeyond(qsizetype count) const
+{
+    QList<ClipboardItem> beyond;
+    qsizetype seen = 0;
+    for (const ClipboardItem& item : m_items) {
+        if (!item.pinboardID && seen++ >= count) beyond.append(item);
+    }
+    return beyond;
 }
 
 QList<ClipboardItem> HistoryStore::historyItems() const
@@ -197,10 +208,28 @@ void HistoryStore::didChangePinboards()
 
 bool HistoryStore::removeItems(const QSet<QUuid>& ids)
 {
-    const auto listed = [&](const ClipboardItem& item) { return ids.contains(item.id); };
-    if (std::none_of(m_items.cbegin(), m_items.cend(), listed)) return false;
+    // Looked for from the end, where the pruned (oldest) items lie, and only
+    // until every id was found: pruning one item from a long history must not
+    // hash every item's id.
+    std::vector<qsizetype> positions;
+    for (qsizetype i = m_items.size() - 1; i >= 0 && qsizetype(positions.size()) < ids.size(); --i) {
+        if (ids.contains(m_items.at(i).id)) positions.push_back(i);
+    }
+    if (positions.empty()) return false;
+    std::reverse(positions.begin(), positions.end());
+
     willChangeItems();
-    m_items.removeIf(listed);
+    // One pass that closes the gaps from the first removed position on.
+    auto removed = positions.cbegin();
+    qsizetype kept = positions.front();
+    for (qsizetype i = kept; i < m_items.size(); ++i) {
+        if (removed != positions.cend() && *removed == i) {
+            ++removed;
+            continue;
+        }
+        m_items[kept++] = std::move(m_items[i]);
+    }
+    m_items.resize(kept);
     didChangeItems();
     return true;
 }

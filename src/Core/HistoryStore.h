@@ -138,6 +138,8 @@ class HistoryStore : public QObject {
     void onHistoryLimitChanged(int limit);
     // Removes every item whose id is listed, publishing once; true when any went.
     bool removeItems(const QSet<QUuid>& ids);
+    // The history items after the newest `count` of them, in list order.
+    QList<ClipboardItem> historyItemsBeyond(qsizetype count) const;
     bool containsItem(const QUuid& id) const;
     void deleteImageFiles(const QList<ClipboardItem>& items) const;
     std::optional<QString> duplicateImageFile(const std::optional<QString>& fileName, const ClipboardItem& source,

@@ -81,12 +81,12 @@ void HistoryStore::applyHistoryLimit()
         log(QStringLiteral("failed to prune history: ") + error.message());
         // Removes them from memory, tries the database again and repairs the
         // selection.
-        const QList<ClipboardItem> excess = historyItems().mid(limit);
+        const QList<ClipboardItem> excess = historyItemsBeyond(limit);
         if (!excess.isEmpty()) deleteItems(idsOf(excess));
         return;
     }
     // Rows the database no longer had are trimmed from memory and disk only.
-    if (pruned.isEmpty()) pruned = historyItems().mid(limit);
+    if (pruned.isEmpty()) pruned = historyItemsBeyond(limit);
     if (pruned.isEmpty()) return;
 
     const QSet<QUuid> prunedIDs = idSetOf(pruned);

@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -243,6 +244,27 @@ TEST_F(DatabaseTest, PruneKeepsTheNewestHistoryAndNeverPinboardItems)
     EXPECT_EQ(ids(db.pruneHistory(1)), QList<QUuid>{older.id});
     EXPECT_EQ(ids(db.loadAll().items), (QList<QUuid>{newer.id, pinned.id}));
     EXPECT_TRUE(db.pruneHistory(1).isEmpty());
+}
+
+TEST_F(DatabaseTest, PruneReturnsTheOldestHistoryRowsNewestFirstPastOlderPinboardCopies)
+{
+    Database db(dir());
+    const QUuid board = QUuid::createUuid();
+    QList<ClipboardItem> history;
+    for (int i = 1; i <= 6; ++i)
+        history << textItem(QString::number(i), i);
+    // Pinboard copies older than, and in between, the history rows.
+    for (const ClipboardItem& i : {textItem("p0", 0, board), textItem("p35", 3.5, board)})
+        db.insert(i);
+    for (const ClipboardItem& i : history)
+        db.insert(i);
+
+    EXPECT_TRUE(db.pruneHistory(6).isEmpty());
+    EXPECT_TRUE(db.pruneHistory(60).isEmpty());
+    EXPECT_EQ(ids(db.pruneHistory(2)), (QList<QUuid>{history[3].id, history[2].id, history[1].id, history[0].id}));
+    const QList<ClipboardItem> left = db.loadAll().items;
+    EXPECT_EQ(left.size(), 4);
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const ClipboardItem& i) { return !i.pinboardID; }), 2);
 }
 
 TEST_F(DatabaseTest, DeleteItemsRunsOneStatementPer400Ids)
