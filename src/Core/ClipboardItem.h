@@ -31,6 +31,10 @@ struct ClipboardItem {
     qint64 byteCount = 0;
     std::optional<QUuid> pinboardID; // none: the item belongs to the history
     double sortOrder = 0;
+    // Loaded with only the start of its text and without its rich-text
+    // payload, to keep a large history small in memory; its whole content is
+    // in the database row of its id. Not stored.
+    bool abridged = false;
 
     bool operator==(const ClipboardItem&) const = default;
 

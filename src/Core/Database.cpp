@@ -1,8 +1,10 @@
 #include "Core/Database.h"
 
+#include "Core/AbridgedContent.h"
 #include "Core/FilePathsJson.h"
 #include "Core/Log.h"
 #include "Core/PrivateDirectory.h"
+#include "Core/SearchFields.h"
 #include "Core/Statement.h"
 #include "Core/UuidText.h"
 
@@ -14,6 +16,19 @@ const QString kColumns = QStringLiteral(
     "id, kind, plain_text, rtf_data, html_string, image_file, thumb_file, file_paths, color_hex, url_string, "
     "source_bundle_id, source_app_name, created_at, char_count, pixel_width, pixel_height, byte_count, "
     "pinboard_id, sort_order");
+
+// The columns of an abridged read: an RTF payload over the limit comes back
+// as NULL, with column 19 saying it was left out. length() of a blob is read
+// from the record header, so SQLite never reads such a payload. Texts have no
+// such shortcut (SQLite counts their characters): the text and the HTML come
+// back whole as UTF-8 and are cut before anything big is decoded.
+const QString kAbridgedColumns =
+    QStringLiteral(
+        "id, kind, plain_text, CASE WHEN length(rtf_data) > %1 THEN NULL ELSE rtf_data END, html_string, "
+        "image_file, thumb_file, file_paths, color_hex, url_string, source_bundle_id, source_app_name, created_at, "
+        "char_count, pixel_width, pixel_height, byte_count, pinboard_id, sort_order, "
+        "coalesce(length(rtf_data) > %1, 0)")
+        .arg(AbridgedContent::maxPayloadBytes);
 
 const char* const kCreateItems = R"(CREATE TABLE IF NOT EXISTS items (
     id TEXT PRIMARY KEY NOT NULL,
@@ -91,7 +106,31 @@ QStringList decodePaths(const std::optional<QString>& text, const QUuid& itemID)
     return {};
 }
 
-std::optional<ClipboardItem> decodeItem(const Statement& s)
+// Fills in the text, RTF and HTML of the row: whole, or abridged.
+void decodeContent(const Statement& s, bool abridged, ClipboardItem& item)
+{
+    if (!abridged) {
+        item.plainText = s.text(2);
+        item.rtfData = s.blob(3);
+        item.htmlString = s.text(4);
+        return;
+    }
+    if (!s.isNull(2) && s.utf8(2).size() > SearchEngine::kSearchedCharacters) {
+        AbridgedContent::Text start = AbridgedContent::searchedPrefix(s.utf8(2));
+        item.plainText = std::move(start.text);
+        item.abridged = start.cut;
+    } else {
+        item.plainText = s.text(2);
+    }
+    item.rtfData = s.blob(3);
+    if (s.int64(19) != 0) item.abridged = true;
+    if (!s.isNull(4) && s.utf8(4).size() > AbridgedContent::maxPayloadBytes)
+        item.abridged = true;
+    else
+        item.htmlString = s.text(4);
+}
+
+std::optional<ClipboardItem> decodeItem(const Statement& s, bool abridged)
 {
     const std::optional<QString> idText = s.text(0);
     const std::optional<QUuid> id = idText ? UuidText::parse(*idText) : std::nullopt;
@@ -116,9 +155,7 @@ std::optional<ClipboardItem> decodeItem(const Statement& s)
                        QStringLiteral(" has an unreadable pinboard id; treating it as history"));
         }
     }
-    item.plainText = s.text(2);
-    item.rtfData = s.blob(3);
-    item.htmlString = s.text(4);
+    decodeContent(s, abridged, item);
     item.imageFileName = s.text(5);
     item.thumbFileName = s.text(6);
     item.fileURLPaths = decodePaths(s.text(7), *id);
@@ -132,6 +169,11 @@ std::optional<ClipboardItem> decodeItem(const Statement& s)
     item.byteCount = s.int64(16);
     item.sortOrder = s.real(18);
     return item;
+}
+
+void refuseAbridged(const ClipboardItem& item)
+{
+    if (item.abridged) throw DatabaseError::abridgedItem(UuidText::format(item.id));
 }
 
 QList<QUuid> idsOf(const QList<ClipboardItem>& items)
@@ -242,16 +284,17 @@ template <typename Body> auto Database::inTransaction(Body body)
     }
 }
 
-QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind)
+QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind,
+                                          bool abridged)
 {
-    QString sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM items");
+    QString sql = QStringLiteral("SELECT ") + (abridged ? kAbridgedColumns : kColumns) + QStringLiteral(" FROM items");
     if (!whereClause.isEmpty()) sql += u' ' + whereClause;
     sql += u' ' + orderClause + u';';
     Statement s(m_handle, sql);
     if (bind) bind(s);
     QList<ClipboardItem> items;
     while (s.step()) {
-        if (std::optional<ClipboardItem> item = decodeItem(s)) items.append(std::move(*item));
+        if (std::optional<ClipboardItem> item = decodeItem(s, abridged)) items.append(std::move(*item));
     }
     return items;
 }
@@ -259,7 +302,7 @@ QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QStr
 Database::Contents Database::loadAll()
 {
     Contents contents;
-    contents.items = fetchItems({}, QStringLiteral("ORDER BY created_at DESC"));
+    contents.items = fetchItems({}, QStringLiteral("ORDER BY created_at DESC"), {}, true);
     Statement s(m_handle,
                 QStringLiteral("SELECT id, name, color_name, sort_order FROM pinboards ORDER BY sort_order ASC, name ASC;"));
     while (s.step()) {
@@ -275,6 +318,14 @@ Database::Contents Database::loadAll()
     return contents;
 }
 
+std::optional<ClipboardItem> Database::loadItem(const QUuid& id)
+{
+    QList<ClipboardItem> rows = fetchItems(QStringLiteral("WHERE id = ?1"), QString(),
+                                           [&](Statement& s) { s.bindText(1, UuidText::format(id)); });
+    if (rows.isEmpty()) return std::nullopt;
+    return std::move(rows.first());
+}
+
 void Database::insertItemRow(const ClipboardItem& item)
 {
     QStringList placeholders;
@@ -287,11 +338,13 @@ void Database::insertItemRow(const ClipboardItem& item)
 
 void Database::insert(const ClipboardItem& item)
 {
+    refuseAbridged(item);
     insertItemRow(item);
 }
 
 void Database::update(const ClipboardItem& item)
 {
+    refuseAbridged(item);
     QStringList assignments;
     const QStringList columns = kColumns.split(QStringLiteral(", "));
     for (qsizetype i = 0; i < columns.size(); ++i) assignments << columns[i] + QStringLiteral(" = ?%1").arg(i + 1);

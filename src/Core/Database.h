@@ -33,7 +33,15 @@ public:
     // The open connection, for diagnostics and tests; owned by this object.
     sqlite3* handle() const { return m_handle; }
 
+    // Long items come abridged (ClipboardItem::abridged): a text longer
+    // than the search reads keeps only the start the search reads, an HTML or
+    // RTF payload over AbridgedContent::maxPayloadBytes is left out. Every
+    // other column is read whole.
     Contents loadAll();
+    // The whole row with that id, or none.
+    std::optional<ClipboardItem> loadItem(const QUuid& id);
+    // Writing an abridged item would store part of its content over the
+    // whole: both refuse it with DatabaseError::abridgedItem.
     void insert(const ClipboardItem& item);
     void update(const ClipboardItem& item);
     void insert(const Pinboard& pinboard);
@@ -54,7 +62,7 @@ private:
     void migrate(int version);
     void execute(const QString& sql);
     QList<ClipboardItem> fetchItems(const QString& whereClause, const QString& orderClause,
-                                    const Binder& bind = {});
+                                    const Binder& bind = {}, bool abridged = false);
     void deleteItemsWithoutTransaction(const QList<QUuid>& ids);
     void insertItemRow(const ClipboardItem& item);
     void insertPinboardRow(const Pinboard& pinboard);

@@ -35,3 +35,9 @@ DatabaseError DatabaseError::corruptRow(const QString& text)
 {
     return {Case::corruptRow, QStringLiteral("Malformed row: ") + text};
 }
+
+DatabaseError DatabaseError::abridgedItem(const QString& itemID)
+{
+    return {Case::abridgedItem,
+            QStringLiteral("Refusing to write item ") + itemID + QStringLiteral(": it holds only part of its content")};
+}

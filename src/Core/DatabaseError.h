@@ -5,7 +5,8 @@
 // A failure of the SQLite store, with the fixed message text of its case.
 class DatabaseError : public std::exception {
 public:
-    enum class Case { openFailed, prepareFailed, stepFailed, executeFailed, unsupportedSchemaVersion, corruptRow };
+    enum class Case { openFailed, prepareFailed, stepFailed, executeFailed, unsupportedSchemaVersion, corruptRow,
+                      abridgedItem };
 
     static DatabaseError openFailed(const QString& path, const QString& message);
     static DatabaseError prepareFailed(const QString& sql, const QString& message);
@@ -13,6 +14,9 @@ public:
     static DatabaseError executeFailed(const QString& sql, const QString& message);
     static DatabaseError unsupportedSchemaVersion(int version);
     static DatabaseError corruptRow(const QString& text);
+    // A write of an item that holds only part of its content (see
+    // ClipboardItem::abridged), refused before it reaches the row.
+    static DatabaseError abridgedItem(const QString& itemID);
 
     Case errorCase() const { return m_case; }
     // The message text, also the error's description in log lines.

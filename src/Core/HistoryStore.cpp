@@ -8,6 +8,7 @@
 #include "Core/ImageStorage.h"
 #include "Core/Log.h"
 #include "Core/SearchEngine.h"
+#include "Core/UuidText.h"
 
 #include <QCollator>
 #include <QSet>
@@ -256,6 +257,30 @@ void HistoryStore::onHistoryLimitChanged(int limit)
     if (m_lastHistoryLimit == limit) return;
     m_lastHistoryLimit = limit;
     m_scheduler.schedule(0, this, [this] { applyHistoryLimit(); });
+}
+
+std::optional<ClipboardItem> HistoryStore::completeItem(const ClipboardItem& item)
+{
+    if (!item.abridged) return item;
+    std::optional<ClipboardItem> row;
+    try {
+        row = m_database.loadItem(item.id);
+    } catch (const DatabaseError& error) {
+        log(QStringLiteral("failed to load the content of item ") + UuidText::format(item.id) + QStringLiteral(": ") +
+            error.message());
+        return std::nullopt;
+    }
+    if (!row) {
+        log(QStringLiteral("item ") + UuidText::format(item.id) + QStringLiteral(" is no longer in the database"));
+        return std::nullopt;
+    }
+    // Only the content was left out; everything else is the store's.
+    ClipboardItem whole = item;
+    whole.plainText = std::move(row->plainText);
+    whole.rtfData = std::move(row->rtfData);
+    whole.htmlString = std::move(row->htmlString);
+    whole.abridged = false;
+    return whole;
 }
 
 void HistoryStore::log(const QString& message)

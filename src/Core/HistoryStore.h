@@ -80,6 +80,13 @@ class HistoryStore : public QObject {
     // ends; with nothing (visible) selected, selects the first item.
     void moveSelection(int delta);
 
+    // The item with its whole content: the item itself unless it is
+    // abridged (see ClipboardItem::abridged), else the item with the text,
+    // RTF and HTML of its database row. None, with a log line, when the row
+    // cannot be read or is gone. Whatever writes an item anywhere (the
+    // clipboard, the database) completes it first.
+    std::optional<ClipboardItem> completeItem(const ClipboardItem& item);
+
     // A captured copy: refreshes the newest history item when it holds the
     // same content (new date, moved to the front; the capture's own image
     // files are deleted), else inserts it as a history item by its date and

@@ -37,18 +37,29 @@ void HistoryStore::addCapturedItem(ClipboardItem item)
 
     const auto newest = std::find_if(m_items.cbegin(), m_items.cend(),
                                      [](const ClipboardItem& existing) { return !existing.pinboardID; });
-    if (newest != m_items.cend() && item.hasSameContent(*newest)) {
+    // An abridged newest item is compared by its whole content; its kind
+    // decides first, so that most captures read no row.
+    std::optional<ClipboardItem> wholeNewest;
+    if (newest != m_items.cend()) {
+        if (!newest->abridged)
+            wholeNewest = *newest;
+        else if (newest->kind == item.kind)
+            wholeNewest = completeItem(*newest);
+    }
+    if (wholeNewest && item.hasSameContent(*wholeNewest)) {
         // Only the date changes: the id, content, source and image files stay
-        // the existing item's.
+        // the existing item's. Memory keeps the item as it was loaded; the
+        // row is written whole.
         const qsizetype position = newest - m_items.cbegin();
         ClipboardItem refreshed = *newest;
         refreshed.createdAt = m_clock.now();
+        wholeNewest->createdAt = refreshed.createdAt;
         willChangeItems();
         std::rotate(m_items.begin(), m_items.begin() + position, m_items.begin() + position + 1);
         m_items.first() = refreshed;
         didChangeItems();
         try {
-            m_database.update(refreshed);
+            m_database.update(*wholeNewest);
         } catch (const DatabaseError& error) {
             log(QStringLiteral("failed to refresh duplicate item: ") + error.message());
         }

@@ -107,10 +107,16 @@ void HistoryStore::addItems(const QList<QUuid>& ids, const QUuid& pinboardID)
     }
 
     QList<ClipboardItem> copies;
+    QList<ClipboardItem> wholeCopies; // the same copies, as their rows are written
     for (const QUuid& id : ids) {
         const auto source = sources.constFind(id);
         if (source == sources.cend() || source->pinboardID == pinboardID) continue;
-        ClipboardItem copy = *source;
+        // The copy's row gets the whole content; memory keeps the copy as
+        // abridged as its source. A source whose content cannot be read is
+        // not copied (completeItem logs it).
+        const std::optional<ClipboardItem> whole = completeItem(*source);
+        if (!whole) continue;
+        ClipboardItem copy = *whole;
         copy.id = m_newID();
         copy.imageFileName = duplicateImageFile(source->imageFileName, *source, copy.id);
         copy.thumbFileName = source->thumbFileName == source->imageFileName
@@ -118,6 +124,13 @@ void HistoryStore::addItems(const QList<QUuid>& ids, const QUuid& pinboardID)
                                  : duplicateImageFile(source->thumbFileName, *source, copy.id);
         copy.pinboardID = pinboardID;
         copy.sortOrder = baseOrder.value_or(0) + double(copies.size() + 1);
+        wholeCopies.append(copy);
+        if (source->abridged) {
+            copy.plainText = source->plainText;
+            copy.rtfData = source->rtfData;
+            copy.htmlString = source->htmlString;
+            copy.abridged = true;
+        }
         copies.append(copy);
     }
     if (copies.isEmpty()) return;
@@ -143,7 +156,7 @@ void HistoryStore::addItems(const QList<QUuid>& ids, const QUuid& pinboardID)
     m_items = std::move(merged);
     didChangeItems();
 
-    for (const ClipboardItem& copy : std::as_const(copies)) {
+    for (const ClipboardItem& copy : std::as_const(wholeCopies)) {
         try {
             m_database.insert(copy);
         } catch (const DatabaseError& error) {

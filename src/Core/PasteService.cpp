@@ -19,8 +19,19 @@ bool PasteService::write(const ClipboardItem& item, bool plainText)
     // The items are built before the clipboard is touched, and the write
     // replaces the contents in one step: a failure leaves the user's
     // clipboard as it was.
+    // An abridged item holds only the start of its text: the clipboard gets
+    // the whole content or nothing.
+    std::optional<ClipboardItem> whole;
+    if (item.abridged) {
+        if (m_context.completeItem) whole = m_context.completeItem(item);
+        if (!whole) {
+            Log::write(QStringLiteral("Kestrova: the content of item ") + UuidText::format(item.id) +
+                       QStringLiteral(" could not be read; nothing written to the pasteboard"));
+            return false;
+        }
+    }
     const std::optional<QList<PasteboardItem>> items =
-        PasteboardWriter::pasteboardItems(item, plainText, m_context.imagesFolder);
+        PasteboardWriter::pasteboardItems(whole ? *whole : item, plainText, m_context.imagesFolder);
     if (!items) return false;
     if (!m_context.pasteboard.write(*items)) {
         Log::write(QStringLiteral("Kestrova: failed to write item ") + UuidText::format(item.id) +

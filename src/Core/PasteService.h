@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class AccessibilityTrust;
@@ -31,6 +32,10 @@ struct PasteContext {
     Scheduler& scheduler;
     // Where image files are read; empty for the images folder.
     QString imagesFolder;
+    // Gives an abridged item (ClipboardItem::abridged) its whole content, or
+    // none when that cannot be had: HistoryStore::completeItem. Without it an
+    // abridged item is never written.
+    std::function<std::optional<ClipboardItem>(const ClipboardItem&)> completeItem = {};
 };
 
 // Brings an item back: puts it on the clipboard and, for a paste, sends the

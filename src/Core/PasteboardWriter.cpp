@@ -145,6 +145,11 @@ namespace PasteboardWriter {
 std::optional<QList<PasteboardItem>> pasteboardItems(const ClipboardItem& item, bool plainText,
                                                      const QString& imagesFolder)
 {
+    if (item.abridged) {
+        Log::write(QStringLiteral("Kestrova: item ") + UuidText::format(item.id) +
+                   QStringLiteral(" holds only part of its content; nothing written to the pasteboard"));
+        return std::nullopt;
+    }
     PasteboardItem first;
     first.setString(KestrovaConstants::selfMarkerType(), QStringLiteral("Kestrova"));
     QList<PasteboardItem> further;

@@ -17,7 +17,8 @@
 //
 // Nothing, with a log line, when the item's content cannot be had: an image
 // item whose file is missing, unreadable or not named, a file item without
-// paths. The caller must then leave the clipboard as it is.
+// paths, an abridged item (ClipboardItem::abridged; complete it first). The
+// caller must then leave the clipboard as it is.
 namespace PasteboardWriter {
 std::optional<QList<PasteboardItem>> pasteboardItems(const ClipboardItem& item, bool plainText,
                                                      const QString& imagesFolder = {});

@@ -120,6 +120,14 @@ std::optional<QString> Statement::text(int column) const
     return QString::fromUtf8(bytes, length);
 }
 
+QByteArrayView Statement::utf8(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, column));
+    const int length = sqlite3_column_bytes(m_handle, column);
+    if (!bytes) return {};
+    return QByteArrayView(bytes, length);
+}
+
 std::optional<QByteArray> Statement::blob(int column) const
 {
     if (isNull(column)) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -31,6 +32,9 @@ public:
     bool isNull(int column) const;
     std::optional<QString> text(int column) const;
     std::optional<QByteArray> blob(int column) const;
+    // The column's UTF-8 bytes, without a copy: valid until the next step
+    // or column read. Empty for NULL.
+    QByteArrayView utf8(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
 

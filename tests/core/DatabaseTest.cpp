@@ -5,6 +5,8 @@
 #include <QFile>
 #include <algorithm>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -170,6 +172,128 @@ TEST_F(DatabaseTest, UpdateReplacesOrInserts)
     board.name = QStringLiteral("Home");
     db.update(board);
     EXPECT_EQ(db.loadAll().pinboards, QList<Pinboard>{board});
+}
+
+// Long items load abridged: the text cut to what the search reads, a large
+// HTML or RTF payload left out, everything else as stored; loadItem reads
+// the whole row back.
+TEST_F(DatabaseTest, LongItemsLoadAbridgedAndLoadItemGivesThemWhole)
+{
+    const QString longText = QString(1000, u'a') + QStringLiteral(" \u00e9t\u00e9 ") + QString(5000, u'z');
+    const QString kept = longText.left(1024);
+    const QString bigHtml = QStringLiteral("<p>") + QString(5000, u'h') + QStringLiteral("</p>");
+    const QByteArray bigRtf = "{\\rtf1 " + QByteArray(5000, 'r') + '}';
+    const QString smallHtml = QStringLiteral("<p>") + QString(4089, u'h') + QStringLiteral("</p>"); // 4096 bytes
+    const QByteArray smallRtf = QByteArray(4096, 'r');
+
+    ClipboardItem longPlain = textItem(longText, 10);
+    ClipboardItem richAllLong = textItem(longText, 20, QUuid::createUuid());
+    richAllLong.kind = ItemKind::richText;
+    richAllLong.htmlString = bigHtml;
+    richAllLong.rtfData = bigRtf;
+    ClipboardItem bigHtmlOnly = textItem(QStringLiteral("short"), 30);
+    bigHtmlOnly.kind = ItemKind::richText;
+    bigHtmlOnly.htmlString = bigHtml;
+    bigHtmlOnly.rtfData = smallRtf;
+    ClipboardItem bigRtfOnly = textItem(QStringLiteral("short"), 40);
+    bigRtfOnly.kind = ItemKind::richText;
+    bigRtfOnly.htmlString = smallHtml;
+    bigRtfOnly.rtfData = bigRtf;
+    ClipboardItem atTheLimits = bigRtfOnly;
+    atTheLimits.id = QUuid::createUuid();
+    atTheLimits.createdAt = 50;
+    atTheLimits.plainText = QString(1024, u'\u00e9'); // 2048 bytes, 1024 characters
+    atTheLimits.rtfData = smallRtf;
+    ClipboardItem manyFiles = textItem(QString(), 60);
+    manyFiles.kind = ItemKind::file;
+    for (int i = 0; i < 200; ++i)
+        manyFiles.fileURLPaths << QStringLiteral("/home/u/Documents/report-%1.pdf").arg(i);
+    manyFiles.plainText = manyFiles.fileURLPaths.join(u'\n');
+    ClipboardItem noText = textItem(QString(), 70);
+    noText.kind = ItemKind::color;
+    noText.plainText.reset();
+    noText.colorHex = QStringLiteral("#FF8000FF");
+
+    struct Case {
+        const char* name;
+        ClipboardItem stored;
+        bool abridged;
+        std::optional<QString> text;
+        bool html;
+        bool rtf;
+    };
+    const Case cases[] = {
+        {"long text", longPlain, true, kept, false, false},
+        {"long text, large HTML and RTF", richAllLong, true, kept, false, false},
+        {"large HTML", bigHtmlOnly, true, QStringLiteral("short"), false, true},
+        {"large RTF", bigRtfOnly, true, QStringLiteral("short"), true, false},
+        {"everything at the limits", atTheLimits, false, atTheLimits.plainText, true, true},
+        {"file item with a long list of paths", manyFiles, true, manyFiles.plainText->left(1024), false, false},
+        {"no text", noText, false, std::nullopt, false, false},
+    };
+
+    Database db(dir());
+    for (const Case& c : cases)
+        db.insert(c.stored);
+    const QList<ClipboardItem> loaded = db.loadAll().items;
+    ASSERT_EQ(loaded.size(), qsizetype(std::size(cases)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = std::find_if(loaded.cbegin(), loaded.cend(),
+                                        [&](const ClipboardItem& item) { return item.id == c.stored.id; });
+        ASSERT_NE(found, loaded.cend());
+        EXPECT_EQ(found->abridged, c.abridged);
+        EXPECT_EQ(found->plainText, c.text);
+        EXPECT_EQ(found->htmlString, c.html ? c.stored.htmlString : std::nullopt);
+        EXPECT_EQ(found->rtfData, c.rtf ? c.stored.rtfData : std::nullopt);
+        // Every other column reads as stored.
+        ClipboardItem restored = *found;
+        restored.plainText = c.stored.plainText;
+        restored.htmlString = c.stored.htmlString;
+        restored.rtfData = c.stored.rtfData;
+        restored.abridged = false;
+        EXPECT_EQ(restored, c.stored);
+
+        EXPECT_EQ(db.loadItem(c.stored.id), c.stored);
+    }
+    EXPECT_EQ(db.loadItem(QUuid::createUuid()), std::nullopt);
+}
+
+// Writing an abridged item would put part of its content over the whole.
+TEST_F(DatabaseTest, AbridgedItemsAreNeverWritten)
+{
+    Database db(dir());
+    const ClipboardItem whole = textItem(QString(3000, u'w'), 10);
+    db.insert(whole);
+    ClipboardItem abridged = db.loadAll().items.first();
+    ASSERT_TRUE(abridged.abridged);
+    ClipboardItem otherID = abridged;
+    otherID.id = QUuid::createUuid();
+
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        QUuid id;
+    };
+    const Case cases[] = {
+        {"update", [&] { db.update(abridged); }, abridged.id},
+        {"insert over the row", [&] { db.insert(abridged); }, abridged.id},
+        {"insert as a new row", [&] { db.insert(otherID); }, otherID.id},
+        {"update inserting a new row", [&] { db.update(otherID); }, otherID.id},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.write();
+            ADD_FAILURE() << "the write was not refused";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.errorCase(), DatabaseError::Case::abridgedItem);
+            EXPECT_EQ(error.message(), QStringLiteral("Refusing to write item ") + UuidText::format(c.id) +
+                                           QStringLiteral(": it holds only part of its content"));
+        }
+    }
+    EXPECT_EQ(db.loadItem(whole.id), whole);
+    EXPECT_EQ(db.loadItem(otherID.id), std::nullopt);
 }
 
 TEST_F(DatabaseTest, PinboardsLoadBySortOrderThenName)

@@ -223,6 +223,79 @@ TEST_F(PasteServiceTest, TypesWrittenPerKindAndPlainTextFlag)
     }
 }
 
+// An abridged item holds only the start of its text: the clipboard gets the
+// whole content through the completion, or nothing at all.
+TEST_F(PasteServiceTest, AbridgedItemsAreWrittenWhole)
+{
+    ClipboardItem whole = makeItem(ItemKind::richText);
+    whole.plainText = QString(3000, u'w') + QStringLiteral(" the end");
+    whole.htmlString = QStringLiteral("<p>") + *whole.plainText + QStringLiteral("</p>");
+    whole.rtfData = QByteArray("{\\rtf1 ") + whole.plainText->toUtf8() + '}';
+    ClipboardItem abridged = whole;
+    abridged.plainText = whole.plainText->left(1024);
+    abridged.htmlString.reset();
+    abridged.rtfData.reset();
+    abridged.abridged = true;
+
+    std::optional<ClipboardItem> completion;
+    QList<ClipboardItem> asked;
+    PasteService completing(PasteContext{pasteboard, workspace, keystrokes, trust, identity, defaults, scheduler,
+                                         images.path(), [&](const ClipboardItem& item) {
+                                             asked << item;
+                                             return completion;
+                                         }});
+
+    completion = whole;
+    for (const bool plainText : {false, true}) {
+        SCOPED_TRACE(plainText ? "plain text" : "rich");
+        pasteboard.setItem(earlierCopy());
+        asked.clear();
+        ASSERT_TRUE(completing.write(abridged, plainText));
+        EXPECT_EQ(asked, QList<ClipboardItem>{abridged});
+        ASSERT_EQ(pasteboard.items().size(), 1);
+        const PasteboardItem& written = pasteboard.items().first();
+        EXPECT_EQ(written.data(PasteboardType::string()), whole.plainText->toUtf8());
+        if (plainText) {
+            EXPECT_FALSE(written.data(PasteboardType::html()));
+            EXPECT_FALSE(written.data(PasteboardType::rtf()));
+        } else {
+            EXPECT_EQ(written.data(PasteboardType::html()), whole.htmlString->toUtf8());
+            EXPECT_EQ(written.data(PasteboardType::rtf()), whole.rtfData);
+        }
+    }
+
+    // A whole item is written as it is, without asking.
+    asked.clear();
+    ASSERT_TRUE(completing.write(whole, true));
+    EXPECT_TRUE(asked.isEmpty());
+
+    struct Failure {
+        const char* name;
+        std::optional<ClipboardItem> completion;
+        QString logLine;
+    };
+    const Failure failures[] = {
+        {"content cannot be had", std::nullopt,
+         QStringLiteral("Kestrova: the content of item ") + UuidText::format(abridged.id) +
+             QStringLiteral(" could not be read; nothing written to the pasteboard")},
+        {"completion still abridged", abridged,
+         QStringLiteral("Kestrova: item ") + UuidText::format(abridged.id) +
+             QStringLiteral(" holds only part of its content; nothing written to the pasteboard")},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        completion = f.completion;
+        pasteboard.setItem(earlierCopy());
+        const qint64 changeCount = pasteboard.changeCount();
+        LogCapture log;
+        EXPECT_FALSE(completing.write(abridged, false));
+        EXPECT_EQ(completing.paste(abridged, false, editor), PasteOutcome::notWritten());
+        EXPECT_EQ(pasteboard.changeCount(), changeCount);
+        EXPECT_EQ(pasteboard.items(), QList<PasteboardItem>{earlierCopy()});
+        EXPECT_EQ(log.lines(), QStringList(2, f.logLine));
+    }
+}
+
 TEST_F(PasteServiceTest, ImageItemsCarryTheFileAsPngAndATiff)
 {
     QImage image(5, 3, QImage::Format_ARGB32);
@@ -278,6 +351,10 @@ TEST_F(PasteServiceTest, WriteThatCannotCompleteLeavesTheClipboardAlone)
     noFiles.plainText = QStringLiteral("secret words");
     ClipboardItem text = makeItem(ItemKind::text);
     text.plainText = QStringLiteral("secret words");
+    // This service has no way to complete an abridged item.
+    ClipboardItem abridged = makeItem(ItemKind::text);
+    abridged.plainText = QStringLiteral("secret words, only the start");
+    abridged.abridged = true;
 
     struct Case {
         const char* name;
@@ -299,6 +376,9 @@ TEST_F(PasteServiceTest, WriteThatCannotCompleteLeavesTheClipboardAlone)
         {"file item without paths", noFiles, false,
          QStringLiteral("Kestrova: file item ") + UuidText::format(noFiles.id) +
              QStringLiteral(" has no file paths; nothing written to the pasteboard")},
+        {"abridged item without a completion", abridged, false,
+         QStringLiteral("Kestrova: the content of item ") + UuidText::format(abridged.id) +
+             QStringLiteral(" could not be read; nothing written to the pasteboard")},
         {"clipboard refuses the write", text, true,
          QStringLiteral("Kestrova: failed to write item ") + UuidText::format(text.id) +
              QStringLiteral(" to the pasteboard")},

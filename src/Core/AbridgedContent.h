@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArrayView>
+#include <QString>
+
+// What an item loaded at launch keeps of its long content: the start of its
+// text that the search reads, and none of a large rich-text payload. The
+// whole content stays in the database.
+namespace AbridgedContent {
+
+// An HTML text (in UTF-8 bytes) or RTF payload larger than this is left out.
+inline constexpr qsizetype maxPayloadBytes = 4096;
+
+struct Text {
+    QString text;
+    bool cut = false; // true when `text` is less than the whole text
+};
+
+// The first SearchEngine::kSearchedCharacters characters (grapheme clusters)
+// of the UTF-8 text, decoded from as little of it as they need: a text with
+// more keeps exactly those, cut at a cluster boundary of the whole text.
+// Decoding follows QString::fromUtf8, so the kept text is the start of
+// QString::fromUtf8(utf8).
+Text searchedPrefix(QByteArrayView utf8);
+
+} // namespace AbridgedContent
