@@ -47,6 +47,16 @@ void resetPeak()
     if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
 }
 
+void writeHistory(const QString& directory)
+{
+    const QList<ClipboardItem> items = HistoryGenerator().generate(kHistorySize);
+    Database db(directory.toStdString());
+    sqlite3_exec(db.handle(), "BEGIN;", nullptr, nullptr, nullptr);
+    for (const ClipboardItem& item : items)
+        db.insert(item);
+    sqlite3_exec(db.handle(), "COMMIT;", nullptr, nullptr, nullptr);
+}
+
 // The generated history, written once to a database file; every benchmark
 // works on a copy of it.
 const QString& masterDirectory()
@@ -54,12 +64,7 @@ const QString& masterDirectory()
     static QTemporaryDir temp;
     static bool written = false;
     if (!written) {
-        const QList<ClipboardItem> items = HistoryGenerator().generate(kHistorySize);
-        Database db(temp.path().toStdString());
-        sqlite3_exec(db.handle(), "BEGIN;", nullptr, nullptr, nullptr);
-        for (const ClipboardItem& item : items)
-            db.insert(item);
-        sqlite3_exec(db.handle(), "COMMIT;", nullptr, nullptr, nullptr);
+        writeHistory(temp.path());
         written = true;
     }
     static const QString path = temp.path();
@@ -276,5 +281,11 @@ int historyStoreLaunchProbe(const char* directory)
                 static_cast<long long>(elapsed), static_cast<long long>(statusKB("VmHWM")),
                 static_cast<long long>(startRss), static_cast<long long>(store.items().size()),
                 static_cast<long long>(payload / 1024));
+    return 0;
+}
+
+int historyStoreWriteHistory(const char* directory)
+{
+    writeHistory(QString::fromLocal8Bit(directory));
     return 0;
 }

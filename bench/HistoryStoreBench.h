@@ -7,3 +7,7 @@
 // benchmark program again with "--history-store-launch-probe <directory>" so
 // that the peak resident size is the launch's alone.
 int historyStoreLaunchProbe(const char* directory);
+
+// Writes the benchmarks' generated history into a database in `directory`
+// and returns 0: a file to run the launch probe on by hand (with perf, say).
+int historyStoreWriteHistory(const char* directory);

@@ -1,6 +1,7 @@
 // Benchmark entry: a Qt application object for the code that needs one, then
 // Google Benchmark (on the console, the search benchmarks end with a table);
-// or, with its option, the history store's launch probe.
+// or, with their options, the history store's launch probe and the writing
+// of its history.
 #include "HistoryStoreBench.h"
 #include "SearchTableReporter.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     // A measurement that needs a process of its own.
     if (argc == 3 && std::strcmp(argv[1], "--history-store-launch-probe") == 0) return historyStoreLaunchProbe(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--history-store-write") == 0) return historyStoreWriteHistory(argv[2]);
     QCoreApplication app(argc, argv);
     bool console = true;
     for (int i = 1; i < argc; ++i) {

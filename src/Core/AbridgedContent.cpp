@@ -17,30 +17,43 @@ constexpr bool isContinuation(char byte)
 
 } // namespace
 
-Text searchedPrefix(QByteArrayView utf8)
+std::optional<Text> searchedPrefix(qint64 size, const std::function<std::optional<QByteArray>(qint64)>& start)
 {
     // Each byte decodes to at most one UTF-16 code unit, and a character is
     // at least one: such a text cannot be longer than the search reads.
-    if (utf8.size() <= SearchEngine::kSearchedCharacters) return {QString::fromUtf8(utf8), false};
-
-    for (qsizetype window = kFirstWindowBytes;; window *= 4) {
-        const bool whole = window >= utf8.size();
-        qsizetype end = whole ? utf8.size() : window;
+    if (size <= SearchEngine::kSearchedCharacters) {
+        const std::optional<QByteArray> all = start(size);
+        if (!all) return std::nullopt;
+        return Text{QString::fromUtf8(*all), false};
+    }
+    for (qint64 window = kFirstWindowBytes;; window *= 4) {
+        const bool whole = window >= size;
+        // One byte more than the window, to see whether the window ends
+        // before a lead byte.
+        const std::optional<QByteArray> bytes = start(whole ? size : window + 1);
+        if (!bytes) return std::nullopt;
+        qsizetype end = whole ? size : window;
         // Cut before a lead byte, so that the part decodes as the start of
         // the whole text does.
-        while (!whole && end > 0 && isContinuation(utf8[end]))
+        while (!whole && end > 0 && isContinuation(bytes->at(end)))
             --end;
-        const QString part = QString::fromUtf8(utf8.first(end));
+        const QString part = QString::fromUtf8(QByteArrayView(*bytes).first(end));
         const qsizetype length = SearchEngine::graphemePrefixLength(part, SearchEngine::kSearchedCharacters);
         if (whole) {
-            if (length < part.size()) return {part.left(length), true};
-            return {part, false};
+            if (length < part.size()) return Text{part.left(length), true};
+            return Text{part, false};
         }
         // Grapheme rules look back and at the next code point only, so a
         // boundary before the part's last code unit is one of the whole text
         // too. A cluster reaching the window's end needs a longer window.
-        if (length < part.size() - 1) return {part.left(length), true};
+        if (length < part.size() - 1) return Text{part.left(length), true};
     }
+}
+
+Text searchedPrefix(QByteArrayView utf8)
+{
+    const auto start = [&](qint64 bytes) { return std::optional(QByteArray::fromRawData(utf8.data(), bytes)); };
+    return *searchedPrefix(utf8.size(), start);
 }
 
 } // namespace AbridgedContent

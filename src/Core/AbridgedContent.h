@@ -1,6 +1,9 @@
 #pragma once
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // What an item loaded at launch keeps of its long content: the start of its
 // text that the search reads, and none of a large rich-text payload. The
@@ -21,5 +24,9 @@ struct Text {
 // Decoding follows QString::fromUtf8, so the kept text is the start of
 // QString::fromUtf8(utf8).
 Text searchedPrefix(QByteArrayView utf8);
+
+// The same for a text of `size` UTF-8 bytes that is read by its start:
+// `start(n)` gives its first n bytes (n <= size). None when a read fails.
+std::optional<Text> searchedPrefix(qint64 size, const std::function<std::optional<QByteArray>(qint64)>& start);
 
 } // namespace AbridgedContent

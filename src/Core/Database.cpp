@@ -1,11 +1,13 @@
 #include "Core/Database.h"
 
 #include "Core/AbridgedContent.h"
+#include "Core/ColumnStart.h"
 #include "Core/FilePathsJson.h"
 #include "Core/Log.h"
 #include "Core/PrivateDirectory.h"
 #include "Core/SearchFields.h"
 #include "Core/Statement.h"
+#include "Core/TextInterner.h"
 #include "Core/UuidText.h"
 
 #include <sqlite3.h>
@@ -17,18 +19,24 @@ const QString kColumns = QStringLiteral(
     "source_bundle_id, source_app_name, created_at, char_count, pixel_width, pixel_height, byte_count, "
     "pinboard_id, sort_order");
 
-// The columns of an abridged read: an RTF payload over the limit comes back
-// as NULL, with column 19 saying it was left out. length() of a blob is read
-// from the record header, so SQLite never reads such a payload. Texts have no
-// such shortcut (SQLite counts their characters): the text and the HTML come
-// back whole as UTF-8 and are cut before anything big is decoded.
+// The columns of the launch's abridged read. An RTF payload over the limit
+// comes back as NULL, column 19 saying so: length() of a blob is read from
+// the record header, so SQLite never reads the payload. A text has no such
+// shortcut, so in a row whose byte count (the stored sizes of its contents)
+// says it may be long, the text and the HTML are not selected (columns 20
+// and 21 say so; typeof() reads no content either) but read in place by
+// their start. The byte count only picks the way: both read the same.
 const QString kAbridgedColumns =
     QStringLiteral(
-        "id, kind, plain_text, CASE WHEN length(rtf_data) > %1 THEN NULL ELSE rtf_data END, html_string, "
+        "id, kind, CASE WHEN %2 AND typeof(plain_text) = 'text' THEN NULL ELSE plain_text END, "
+        "CASE WHEN length(rtf_data) > %1 THEN NULL ELSE rtf_data END, "
+        "CASE WHEN %2 AND typeof(html_string) = 'text' THEN NULL ELSE html_string END, "
         "image_file, thumb_file, file_paths, color_hex, url_string, source_bundle_id, source_app_name, created_at, "
         "char_count, pixel_width, pixel_height, byte_count, pinboard_id, sort_order, "
-        "coalesce(length(rtf_data) > %1, 0)")
-        .arg(AbridgedContent::maxPayloadBytes);
+        "coalesce(length(rtf_data) > %1, 0), %2 AND typeof(plain_text) = 'text', "
+        "%2 AND typeof(html_string) = 'text', rowid")
+        .arg(AbridgedContent::maxPayloadBytes)
+        .arg(QStringLiteral("byte_count > 16384"));
 
 const char* const kCreateItems = R"(CREATE TABLE IF NOT EXISTS items (
     id TEXT PRIMARY KEY NOT NULL,
@@ -96,8 +104,11 @@ void bindItem(const ClipboardItem& item, Statement& s)
     s.bindDouble(19, item.sortOrder);
 }
 
-QStringList decodePaths(const std::optional<QString>& text, const QUuid& itemID)
+QStringList decodePaths(const Statement& s, int column, const QUuid& itemID)
 {
+    // Most items have no files: their "[]" needs no JSON parser.
+    if (s.utf8(column) == QByteArrayView("[]")) return {};
+    const std::optional<QString> text = s.text(column);
     if (!text || text->isEmpty()) return {};
     QString error;
     if (auto paths = FilePathsJson::decode(*text, &error)) return *paths;
@@ -106,32 +117,112 @@ QStringList decodePaths(const std::optional<QString>& text, const QUuid& itemID)
     return {};
 }
 
-// Fills in the text, RTF and HTML of the row: whole, or abridged.
-void decodeContent(const Statement& s, bool abridged, ClipboardItem& item)
+// What the launch's abridged read keeps across rows.
+struct LaunchRead {
+    explicit LaunchRead(sqlite3* db) : db(db), text(db, "plain_text"), html(db, "html_string") {}
+    sqlite3* db;
+    ColumnStart text;
+    ColumnStart html;
+    // The source applications' names and identifiers, shared.
+    TextInterner names;
+};
+
+// The start of a text that the search reads, from its UTF-8.
+void keepSearchedStart(QByteArrayView utf8, ClipboardItem& item)
 {
-    if (!abridged) {
+    if (utf8.size() <= SearchEngine::kSearchedCharacters) {
+        item.plainText = QString::fromUtf8(utf8);
+        return;
+    }
+    AbridgedContent::Text start = AbridgedContent::searchedPrefix(utf8);
+    item.plainText = std::move(start.text);
+    if (start.cut) item.abridged = true;
+}
+
+// An HTML text is kept when it is small.
+void keepSmallHtml(QByteArrayView utf8, ClipboardItem& item)
+{
+    if (utf8.size() > AbridgedContent::maxPayloadBytes)
+        item.abridged = true;
+    else
+        item.htmlString = QString::fromUtf8(utf8);
+}
+
+// The whole value, through a SELECT: where the in-place read failed.
+QByteArray wholeValue(sqlite3* db, const char* column, qint64 rowid)
+{
+    Statement s(db, QStringLiteral("SELECT %1 FROM items WHERE rowid = ?1;").arg(QLatin1String(column)));
+    s.bindInt64(1, rowid);
+    return s.step() ? s.utf8(0).toByteArray() : QByteArray();
+}
+
+void readTextInPlace(LaunchRead& launch, qint64 rowid, ClipboardItem& item)
+{
+    if (launch.text.open(rowid)) {
+        const std::optional<AbridgedContent::Text> start = AbridgedContent::searchedPrefix(
+            launch.text.size(), [&](qint64 bytes) { return launch.text.read(bytes); });
+        if (start) {
+            item.plainText = start->text;
+            if (start->cut) item.abridged = true;
+            return;
+        }
+    }
+    keepSearchedStart(wholeValue(launch.db, "plain_text", rowid), item);
+}
+
+void readHtmlInPlace(LaunchRead& launch, qint64 rowid, ClipboardItem& item)
+{
+    if (launch.html.open(rowid)) {
+        if (launch.html.size() > AbridgedContent::maxPayloadBytes) {
+            item.abridged = true;
+            return;
+        }
+        if (const std::optional<QByteArray> bytes = launch.html.read(launch.html.size())) {
+            item.htmlString = QString::fromUtf8(*bytes);
+            return;
+        }
+    }
+    keepSmallHtml(wholeValue(launch.db, "html_string", rowid), item);
+}
+
+// Fills in the text, RTF and HTML of the row: whole, or abridged for the
+// launch.
+void decodeContent(const Statement& s, LaunchRead* launch, ClipboardItem& item)
+{
+    if (!launch) {
         item.plainText = s.text(2);
         item.rtfData = s.blob(3);
         item.htmlString = s.text(4);
         return;
     }
-    if (!s.isNull(2) && s.utf8(2).size() > SearchEngine::kSearchedCharacters) {
-        AbridgedContent::Text start = AbridgedContent::searchedPrefix(s.utf8(2));
-        item.plainText = std::move(start.text);
-        item.abridged = start.cut;
-    } else {
+    const qint64 rowid = s.int64(22);
+    if (s.int64(20) != 0)
+        readTextInPlace(*launch, rowid, item);
+    else if (!s.isNull(2) && s.utf8(2).size() > SearchEngine::kSearchedCharacters)
+        keepSearchedStart(s.utf8(2), item);
+    else
         item.plainText = s.text(2);
-    }
     item.rtfData = s.blob(3);
     if (s.int64(19) != 0) item.abridged = true;
-    if (!s.isNull(4) && s.utf8(4).size() > AbridgedContent::maxPayloadBytes)
+    if (s.int64(21) != 0)
+        readHtmlInPlace(*launch, rowid, item);
+    else if (!s.isNull(4) && s.utf8(4).size() > AbridgedContent::maxPayloadBytes)
         item.abridged = true;
     else
         item.htmlString = s.text(4);
 }
 
-std::optional<ClipboardItem> decodeItem(const Statement& s, bool abridged)
+// A text column, shared with equal texts when an interner is given.
+std::optional<QString> sharedText(const Statement& s, int column, TextInterner* interner)
 {
+    if (!interner || s.isNull(column)) return s.text(column);
+    return interner->text(s.utf8(column));
+}
+
+// `launch`: the launch's abridged read, or none for whole rows.
+std::optional<ClipboardItem> decodeItem(const Statement& s, LaunchRead* launch)
+{
+    TextInterner* names = launch ? &launch->names : nullptr;
     const std::optional<QString> idText = s.text(0);
     const std::optional<QUuid> id = idText ? UuidText::parse(*idText) : std::nullopt;
     if (!id) {
@@ -155,14 +246,14 @@ std::optional<ClipboardItem> decodeItem(const Statement& s, bool abridged)
                        QStringLiteral(" has an unreadable pinboard id; treating it as history"));
         }
     }
-    decodeContent(s, abridged, item);
+    decodeContent(s, launch, item);
     item.imageFileName = s.text(5);
     item.thumbFileName = s.text(6);
-    item.fileURLPaths = decodePaths(s.text(7), *id);
+    item.fileURLPaths = decodePaths(s, 7, *id);
     item.colorHex = s.text(8);
     item.urlString = s.text(9);
-    item.sourceAppBundleID = s.text(10);
-    item.sourceAppName = s.text(11);
+    item.sourceAppBundleID = sharedText(s, 10, names);
+    item.sourceAppName = sharedText(s, 11, names);
     item.createdAt = s.real(12);
     if (!s.isNull(13)) item.charCount = s.int64(13);
     if (!s.isNull(14) && !s.isNull(15)) item.pixelSize = PixelSize{s.int64(14), s.int64(15)};
@@ -293,8 +384,17 @@ QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QStr
     Statement s(m_handle, sql);
     if (bind) bind(s);
     QList<ClipboardItem> items;
+    std::optional<LaunchRead> launch;
+    if (abridged) {
+        // The whole history at once: sized up front, so that the list is
+        // never moved while it grows.
+        Statement count(m_handle, QStringLiteral("SELECT count(*) FROM items;"));
+        if (count.step()) items.reserve(count.int64(0));
+        launch.emplace(m_handle);
+    }
     while (s.step()) {
-        if (std::optional<ClipboardItem> item = decodeItem(s, abridged)) items.append(std::move(*item));
+        if (std::optional<ClipboardItem> item = decodeItem(s, launch ? &*launch : nullptr))
+            items.append(std::move(*item));
     }
     return items;
 }
