@@ -145,10 +145,13 @@ class ClipboardMonitorX11Test : public ::testing::Test {
         EXPECT_EQ(items.size(), expectedCount);
         EXPECT_EQ(store->items().size(), expectedCount);
         if (items.isEmpty()) return std::nullopt;
+        // Loading abridges long rows: the newest is read back whole.
+        const std::optional<ClipboardItem> row = database->loadItem(items.first().id);
+        EXPECT_TRUE(row);
         if (!store->items().isEmpty()) {
-            EXPECT_EQ(store->items().first(), items.first());
+            EXPECT_EQ(store->items().first(), row);
         }
-        return items.first();
+        return row;
     }
 
     QTemporaryDir temp;
