@@ -159,8 +159,8 @@ QByteArray wholeValue(sqlite3* db, const char* column, qint64 rowid)
 void readTextInPlace(LaunchRead& launch, qint64 rowid, ClipboardItem& item)
 {
     if (launch.text.open(rowid)) {
-        const std::optional<AbridgedContent::Text> start = AbridgedContent::searchedPrefix(
-            launch.text.size(), [&](qint64 bytes) { return launch.text.read(bytes); });
+        const std::optional<AbridgedContent::Text> start =
+            AbridgedContent::searchedPrefix(launch.text.size(), [&](qint64 bytes) { return launch.text.read(bytes); });
         if (start) {
             item.plainText = start->text;
             if (start->cut) item.abridged = true;

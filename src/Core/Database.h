@@ -61,8 +61,8 @@ private:
     int currentSchemaVersion();
     void migrate(int version);
     void execute(const QString& sql);
-    QList<ClipboardItem> fetchItems(const QString& whereClause, const QString& orderClause,
-                                    const Binder& bind = {}, bool abridged = false);
+    QList<ClipboardItem> fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind = {},
+                                    bool abridged = false);
     void deleteItemsWithoutTransaction(const QList<QUuid>& ids);
     void insertItemRow(const ClipboardItem& item);
     void insertPinboardRow(const Pinboard& pinboard);

@@ -3,7 +3,6 @@
 #include "support/LogCapture.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
