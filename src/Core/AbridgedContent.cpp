@@ -6,9 +6,10 @@ namespace AbridgedContent {
 
 namespace {
 
-// Enough UTF-8 for the searched characters of most texts (ASCII needs a
-// quarter of it); a longer start is decoded only when they do not fit.
-constexpr qsizetype kFirstWindowBytes = 4 * SearchEngine::kSearchedCharacters;
+// Enough UTF-8 for the searched characters of an ASCII text, by far the most
+// common long text; a longer start (four times as long each time) is decoded
+// only when they do not fit.
+constexpr qsizetype kFirstWindowBytes = SearchEngine::kSearchedCharacters + SearchEngine::kSearchedCharacters / 4;
 
 constexpr bool isContinuation(char byte)
 {

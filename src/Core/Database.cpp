@@ -11,6 +11,7 @@
 #include "Core/UuidText.h"
 
 #include <sqlite3.h>
+#include <array>
 
 namespace {
 
@@ -219,24 +220,38 @@ std::optional<QString> sharedText(const Statement& s, int column, TextInterner* 
     return interner->text(s.utf8(column));
 }
 
+// A short text column as UTF-16 on the stack: the id and the kind of every
+// row are read without a heap string. Only ASCII can match what they are
+// compared with, so reading the bytes as Latin-1 decides as UTF-8 would.
+template <qsizetype Capacity, typename Parse>
+auto parseShort(const Statement& s, int column, Parse parse) -> decltype(parse(QStringView()))
+{
+    if (s.isNull(column)) return std::nullopt;
+    const QByteArrayView bytes = s.utf8(column);
+    if (bytes.size() > Capacity) return std::nullopt;
+    std::array<char16_t, Capacity> units;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        units[std::size_t(i)] = char16_t(static_cast<unsigned char>(bytes[i]));
+    return parse(QStringView(units.data(), bytes.size()));
+}
+
+// Reads a row into `item`; false when the row is skipped.
 // `launch`: the launch's abridged read, or none for whole rows.
-std::optional<ClipboardItem> decodeItem(const Statement& s, LaunchRead* launch)
+bool decodeItem(const Statement& s, LaunchRead* launch, ClipboardItem& item)
 {
     TextInterner* names = launch ? &launch->names : nullptr;
-    const std::optional<QString> idText = s.text(0);
-    const std::optional<QUuid> id = idText ? UuidText::parse(*idText) : std::nullopt;
+    const std::optional<QUuid> id = parseShort<36>(s, 0, [](QStringView text) { return UuidText::parse(text); });
     if (!id) {
         Log::write(QStringLiteral("[Kestrova] Skipping item row with an unreadable id"));
-        return std::nullopt;
+        return false;
     }
-    const std::optional<QString> kindText = s.text(1);
-    const std::optional<ItemKind> kind = kindText ? ItemKinds::fromRawValue(*kindText) : std::nullopt;
+    const std::optional<ItemKind> kind =
+        parseShort<16>(s, 1, [](QStringView text) { return ItemKinds::fromRawValue(text); });
     if (!kind) {
         Log::write(QStringLiteral("[Kestrova] Skipping item ") + UuidText::format(*id) +
                    QStringLiteral(" with unknown kind"));
-        return std::nullopt;
+        return false;
     }
-    ClipboardItem item;
     item.id = *id;
     item.kind = *kind;
     if (const std::optional<QString> pinboardText = s.text(17)) {
@@ -259,7 +274,7 @@ std::optional<ClipboardItem> decodeItem(const Statement& s, LaunchRead* launch)
     if (!s.isNull(14) && !s.isNull(15)) item.pixelSize = PixelSize{s.int64(14), s.int64(15)};
     item.byteCount = s.int64(16);
     item.sortOrder = s.real(18);
-    return item;
+    return true;
 }
 
 void refuseAbridged(const ClipboardItem& item)
@@ -393,8 +408,8 @@ QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QStr
         launch.emplace(m_handle);
     }
     while (s.step()) {
-        if (std::optional<ClipboardItem> item = decodeItem(s, launch ? &*launch : nullptr))
-            items.append(std::move(*item));
+        // Read in place: a launch fills 100,000 items, and each move costs.
+        if (!decodeItem(s, launch ? &*launch : nullptr, items.emplaceBack())) items.removeLast();
     }
     return items;
 }
