@@ -3,9 +3,8 @@
 #include "Core/SearchFieldCache.h"
 #include "Core/SearchQueryPlan.h"
 #include "Core/SearchTermScore.h"
+#include "Core/SearchThreads.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -102,10 +101,6 @@ void prefetchHeaders(const ClipboardItem& item)
 // Items per piece of work when scoring runs on several threads.
 constexpr qsizetype kChunk = 4096;
 
-// The search's own workers, so that slow jobs on the global pool (image
-// loading) never hold a search up.
-Q_GLOBAL_STATIC(QThreadPool, searchThreads)
-
 bool ranksBefore(const Ranked& a, const Ranked& b)
 {
     if (a.score != b.score) return a.score > b.score;
@@ -182,8 +177,8 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
 
     cache.beginSearch(items);
     const qsizetype count = items.size();
-    // Fields are prepared here, on the calling thread: the workers below
-    // only read the cache.
+    // Fields are made ready before scoring starts (missing ones built on the
+    // workers): scoring only reads the cache.
     if (needsFields) {
         std::vector<qsizetype> wanted;
         for (qsizetype order = 0; order < count; ++order) {
@@ -224,12 +219,9 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     if (!needsFields || count <= kChunk) {
         scoreRange(0, count, kept);
     } else {
-        std::vector<qsizetype> chunks(std::size_t((count + kChunk - 1) / kChunk));
-        std::vector<std::vector<Ranked>> parts(chunks.size());
-        for (std::size_t i = 0; i < chunks.size(); ++i)
-            chunks[i] = qsizetype(i);
-        QtConcurrent::blockingMap(searchThreads(), chunks, [&](qsizetype& chunk) {
-            scoreRange(chunk * kChunk, std::min(count, (chunk + 1) * kChunk), parts[std::size_t(chunk)]);
+        std::vector<std::vector<Ranked>> parts(std::size_t((count + kChunk - 1) / kChunk));
+        forEachPiece(count, kChunk, [&](qsizetype begin, qsizetype end) {
+            scoreRange(begin, end, parts[std::size_t(begin / kChunk)]);
         });
         std::size_t total = 0;
         for (const std::vector<Ranked>& part : parts)
@@ -254,12 +246,9 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     // of the list, with the items and their strings asked for ahead.
     QList<ClipboardItem> result(qsizetype(kept.size()));
     ClipboardItem* const out = result.data();
-    std::vector<qsizetype> chunks(std::size_t((qsizetype(kept.size()) + kChunk - 1) / kChunk));
-    for (std::size_t i = 0; i < chunks.size(); ++i)
-        chunks[i] = qsizetype(i);
-    QtConcurrent::blockingMap(searchThreads(), chunks, [&](qsizetype& chunk) {
-        const std::size_t begin = std::size_t(chunk * kChunk);
-        const std::size_t end = std::min(kept.size(), begin + std::size_t(kChunk));
+    forEachPiece(qsizetype(kept.size()), kChunk, [&](qsizetype first, qsizetype last) {
+        const std::size_t begin = std::size_t(first);
+        const std::size_t end = std::size_t(last);
         for (std::size_t i = begin; i < end; ++i) {
             if (i + 16 < end) prefetchRecord(data[kept[i + 16].order]);
             if (i + 8 < end) prefetchHeaders(data[kept[i + 8].order]);

@@ -1,7 +1,11 @@
 #include "Core/SearchFieldCache.h"
 
 #include "Core/SearchFields.h"
+#include "Core/SearchThreads.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -85,55 +89,110 @@ void ByteMask::add(std::string_view bytes)
     bits[3] |= w3;
 }
 
-// The fields of one item in one block.
-SearchFieldCache::Fields SearchFieldCache::compute(const ClipboardItem& item)
+namespace {
+
+// Items per piece of work when the fields are built, and when a new list is
+// matched against the held one, on the search's workers.
+constexpr qsizetype kBuildPiece = 256;
+constexpr qsizetype kMatchPiece = 4096;
+
+std::size_t aligned(std::size_t offset)
 {
-    const QList<QByteArray> search = searchFields(item);
-    const QList<QByteArray> app = appFields(item);
-    const std::size_t count = std::size_t(search.size() + app.size());
-    std::size_t byteCount = 0;
-    for (const QList<QByteArray>* list : {&search, &app}) {
-        for (const QByteArray& field : *list)
-            byteCount += std::size_t(field.size());
-    }
-
-    Fields computed;
-    computed.storage = Storage(new std::byte[count * sizeof(PreparedField) + byteCount]);
-    std::byte* const block = computed.storage.get();
-    char* const bytes = reinterpret_cast<char*>(block + count * sizeof(PreparedField));
-    PreparedView& view = computed.view;
-    view.fields = reinterpret_cast<const PreparedField*>(block);
-    view.bytes = bytes;
-    view.searchCount = quint32(search.size());
-    view.appCount = quint32(app.size());
-    view.filled = true;
-
-    std::size_t index = 0;
-    quint32 offset = 0;
-    for (const QList<QByteArray>* list : {&search, &app}) {
-        for (const QByteArray& field : *list) {
-            PreparedField* span = new (block + index++ * sizeof(PreparedField)) PreparedField;
-            span->offset = offset;
-            span->size = quint32(field.size());
-            span->mask.add(std::string_view(field.constData(), std::size_t(field.size())));
-            if (list == &search) view.searchMask.add(span->mask);
-            std::memcpy(bytes + offset, field.constData(), std::size_t(field.size()));
-            offset += span->size;
-        }
-    }
-    return computed;
+    return (offset + alignof(PreparedField) - 1) / alignof(PreparedField) * alignof(PreparedField);
 }
 
-void SearchFieldCache::build(Entry& entry, const ClipboardItem& item, Fields&& computed)
+} // namespace
+
+SearchFieldCache::~SearchFieldCache()
 {
-    entry.plainText = kept(item.plainText);
-    entry.urlString = kept(item.urlString);
-    entry.colorHex = kept(item.colorHex);
-    entry.fileURLPaths = kept(item.fileURLPaths);
-    entry.sourceAppName = kept(item.sourceAppName);
-    entry.sourceAppBundleID = kept(item.sourceAppBundleID);
-    entry.storage = std::move(computed.storage);
-    entry.view = computed.view;
+    waitForRelease();
+}
+
+void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count,
+                             std::shared_ptr<Entry>* out)
+{
+    // Lower-cased first into scratch space, which tells the block's size;
+    // each item's fields, then its bytes, as the search loop reads them.
+    struct Span {
+        std::size_t firstField = 0;
+        std::size_t firstByte = 0;
+        quint32 searchCount = 0;
+        quint32 appCount = 0;
+        ByteMask searchMask;
+    };
+    std::vector<Span> spans(static_cast<std::size_t>(count));
+    std::vector<PreparedField> fields;
+    std::vector<char> bytes;
+    std::size_t used = 0;
+    auto lower = [&](QStringView text, std::size_t firstByte) {
+        const std::size_t room = std::size_t(maxLowerUtf8Size(text.size()));
+        if (bytes.size() < used + room) bytes.resize(std::max(2 * bytes.size(), used + room));
+        char* const begin = bytes.data() + used;
+        const std::size_t size = std::size_t(writeLowerUtf8(text, begin) - begin);
+        PreparedField field;
+        field.offset = quint32(used - firstByte);
+        field.size = quint32(size);
+        field.mask.add(std::string_view(begin, size));
+        used += size;
+        return field;
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        const ClipboardItem& item = list.at(indices[i]);
+        Span& span = spans[std::size_t(i)];
+        span.firstField = fields.size();
+        span.firstByte = used;
+        forEachSearchText(item, [&](QStringView text) {
+            fields.push_back(lower(text, span.firstByte));
+            span.searchMask.add(fields.back().mask);
+        });
+        span.searchCount = quint32(fields.size() - span.firstField);
+        // The application's name, when there is one, is also the last search
+        // field: its bytes serve both.
+        if (item.sourceAppName && !item.sourceAppName->isEmpty()) {
+            const PreparedField name = fields.back();
+            fields.push_back(name);
+        }
+        if (item.sourceAppBundleID && !item.sourceAppBundleID->isEmpty())
+            fields.push_back(lower(*item.sourceAppBundleID, span.firstByte));
+        span.appCount = quint32(fields.size() - span.firstField) - span.searchCount;
+    }
+
+    auto byteCount = [&](std::size_t i) {
+        return (i + 1 < spans.size() ? spans[i + 1].firstByte : used) - spans[i].firstByte;
+    };
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        total = aligned(total + (spans[i].searchCount + spans[i].appCount) * sizeof(PreparedField) + byteCount(i));
+    const Storage block(new std::byte[total]);
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        const std::size_t fieldCount = span.searchCount + span.appCount;
+        std::byte* const at = block.get() + offset;
+        for (std::size_t f = 0; f < fieldCount; ++f)
+            new (at + f * sizeof(PreparedField)) PreparedField(fields[span.firstField + f]);
+        char* const itemBytes = reinterpret_cast<char*>(at + fieldCount * sizeof(PreparedField));
+        if (byteCount(i) > 0) std::memcpy(itemBytes, bytes.data() + span.firstByte, byteCount(i));
+        offset = aligned(offset + fieldCount * sizeof(PreparedField) + byteCount(i));
+
+        const ClipboardItem& item = list.at(indices[i]);
+        auto entry = std::make_shared<Entry>();
+        entry->plainText = kept(item.plainText);
+        entry->urlString = kept(item.urlString);
+        entry->colorHex = kept(item.colorHex);
+        entry->fileURLPaths = kept(item.fileURLPaths);
+        entry->sourceAppName = kept(item.sourceAppName);
+        entry->sourceAppBundleID = kept(item.sourceAppBundleID);
+        entry->storage = block;
+        PreparedView& view = entry->view;
+        view.fields = reinterpret_cast<const PreparedField*>(at);
+        view.bytes = itemBytes;
+        view.searchCount = span.searchCount;
+        view.appCount = span.appCount;
+        view.searchMask = span.searchMask;
+        view.filled = true;
+        out[i] = std::move(entry);
+    }
 }
 
 bool SearchFieldCache::sameItem(const ClipboardItem& a, const ClipboardItem& b)
@@ -157,6 +216,7 @@ bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
 void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
 {
     ++m_search;
+    waitForRelease();
     // Holding the list keeps its buffer shared, so a list that still shares
     // it holds the very same items as when the slots were filled.
     if (m_list.isSharedWith(items) && m_list.size() == items.size()) return;
@@ -164,53 +224,71 @@ void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
     // Another list (a rebuilt one, or one with items added or removed):
     // items whose searched strings are the very buffers of an item of the
     // held list keep its fields. Walking both lists with the last shift found
-    // makes an insertion or removal cost one look-up, not one per item.
-    const QList<ClipboardItem> previous = std::exchange(m_list, items);
-    const std::vector<Slot> previousSlots = std::exchange(m_slots, std::vector<Slot>(std::size_t(items.size())));
-    const std::vector<std::shared_ptr<Entry>> previousEntries =
-        std::exchange(m_slotEntries, std::vector<std::shared_ptr<Entry>>(std::size_t(items.size())));
-    m_entries.reserve(m_entries.size() + std::size_t(items.size()));
+    // makes an insertion or removal cost one look-up, not one per item. The
+    // walk runs in pieces on the workers: each reads the previous state and
+    // the map, and writes only its own slots.
+    const std::size_t count = std::size_t(items.size());
+    m_released.list = std::exchange(m_list, items);
+    m_released.slotList = std::exchange(m_slots, std::vector<Slot>(count));
+    m_released.entries = std::exchange(m_slotEntries, std::vector<std::shared_ptr<Entry>>(count));
+    m_entries.reserve(m_entries.size() + count);
+    const QList<ClipboardItem>& previous = m_released.list;
+    const std::vector<Slot>& previousSlots = m_released.slotList;
+    const std::vector<std::shared_ptr<Entry>>& previousEntries = m_released.entries;
 
     auto reusable = [&](qsizetype from, const ClipboardItem& item) {
         return from >= 0 && from < previous.size() && previousEntries[std::size_t(from)] &&
                sameItem(previous.at(from), item);
     };
-    qsizetype shift = 0;
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        const ClipboardItem& item = items.at(index);
-        Slot& slot = m_slots[std::size_t(index)];
-        slot.createdAt = item.createdAt;
-        slot.kind = item.kind;
-        qsizetype from = index + shift;
-        if (!reusable(from, item)) {
-            const auto it = m_entries.find(item.id);
-            if (it == m_entries.end() || !reusable(it->second->slot, item) ||
-                previousEntries[std::size_t(it->second->slot)] != it->second) {
-                continue;
+    const qsizetype sizeChange = previous.size() - items.size(); // the shift when items came or went in front
+    forEachPiece(items.size(), kMatchPiece, [&](qsizetype begin, qsizetype end) {
+        qsizetype shift = sizeChange;
+        for (qsizetype index = begin; index < end; ++index) {
+            const ClipboardItem& item = items.at(index);
+            Slot& slot = m_slots[std::size_t(index)];
+            slot.createdAt = item.createdAt;
+            slot.kind = item.kind;
+            qsizetype from = index + shift;
+            if (!reusable(from, item)) {
+                const auto it = m_entries.find(item.id);
+                if (it == m_entries.end() || !reusable(it->second->slot, item) ||
+                    previousEntries[std::size_t(it->second->slot)] != it->second) {
+                    continue;
+                }
+                from = it->second->slot;
+                shift = from - index;
             }
-            from = it->second->slot;
-            shift = from - index;
+            slot.fields = previousSlots[std::size_t(from)].fields;
+            m_slotEntries[std::size_t(index)] = previousEntries[std::size_t(from)];
         }
-        slot.fields = previousSlots[std::size_t(from)].fields;
-        m_slotEntries[std::size_t(index)] = previousEntries[std::size_t(from)];
+    });
+    for (std::size_t index = 0; index < count; ++index) {
+        if (const std::shared_ptr<Entry>& entry = m_slotEntries[index]) entry->slot = qsizetype(index);
     }
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (const std::shared_ptr<Entry>& entry = m_slotEntries[std::size_t(index)]) entry->slot = index;
-    }
+    // Letting go of the previous list touches every string of every item in
+    // it: a worker does that while the search goes on.
+    m_releasing = QtConcurrent::run(&searchThreads(), [this] { m_released = Released(); });
 }
 
 void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
 {
+    std::vector<qsizetype> missing;
     for (qsizetype index : indices) {
         if (m_slots[std::size_t(index)].fields.filled) continue;
         const ClipboardItem& item = m_list.at(index); // never detach: the list must stay shared
-        std::shared_ptr<Entry>& entry = m_entries[item.id];
-        if (!entry || !refresh(*entry, item)) {
-            entry = std::make_shared<Entry>();
-            build(*entry, item, compute(item));
-            ++m_builtThisSearch;
-        }
-        assign(index, entry);
+        const auto it = m_entries.find(item.id);
+        if (it != m_entries.end() && refresh(*it->second, item))
+            assign(index, it->second);
+        else
+            missing.push_back(index);
+    }
+    std::vector<std::shared_ptr<Entry>> built(missing.size());
+    forEachPiece(qsizetype(missing.size()), kBuildPiece, [&](qsizetype begin, qsizetype end) {
+        build(m_list, missing.data() + begin, end - begin, built.data() + begin);
+    });
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        m_entries[m_list.at(missing[i]).id] = built[i];
+        assign(missing[i], built[i]);
     }
 }
 
@@ -222,53 +300,14 @@ void SearchFieldCache::assign(qsizetype index, const std::shared_ptr<Entry>& ent
     m_slotEntries[std::size_t(index)] = entry;
 }
 
-void SearchFieldCache::compact()
+void SearchFieldCache::waitForRelease()
 {
-    std::size_t total = 0;
-    for (const Slot& each : m_slots) {
-        const PreparedView& slot = each.fields;
-        if (!slot.filled) continue;
-        const std::size_t count = slot.searchCount + slot.appCount;
-        total += count * sizeof(PreparedField);
-        for (std::size_t i = 0; i < count; ++i)
-            total += slot.fields[i].size;
-        total = (total + alignof(PreparedField) - 1) / alignof(PreparedField) * alignof(PreparedField);
-    }
-    const Storage block(new std::byte[total]);
-    // An entry at two positions (an id listed twice) is copied twice: what it
-    // pointed into must outlive the loop.
-    std::vector<Storage> previous;
-    previous.reserve(m_slots.size());
-    std::size_t offset = 0;
-    for (std::size_t index = 0; index < m_slots.size(); ++index) {
-        PreparedView& slot = m_slots[index].fields;
-        if (!slot.filled) continue;
-        const std::size_t count = slot.searchCount + slot.appCount;
-        std::size_t byteCount = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            byteCount += slot.fields[i].size;
-        std::byte* const fields = block.get() + offset;
-        for (std::size_t i = 0; i < count; ++i)
-            new (fields + i * sizeof(PreparedField)) PreparedField(slot.fields[i]);
-        char* const bytes = reinterpret_cast<char*>(fields + count * sizeof(PreparedField));
-        if (byteCount > 0) std::memcpy(bytes, slot.bytes, byteCount);
-        offset += count * sizeof(PreparedField) + byteCount;
-        offset = (offset + alignof(PreparedField) - 1) / alignof(PreparedField) * alignof(PreparedField);
-
-        slot.fields = reinterpret_cast<const PreparedField*>(fields);
-        slot.bytes = bytes;
-        Entry& entry = *m_slotEntries[index];
-        entry.view = slot;
-        previous.push_back(std::exchange(entry.storage, block));
-    }
+    m_releasing.waitForFinished();
 }
 
 void SearchFieldCache::endSearch()
 {
-    // Worth its copy when much of the list is new (the first search over a
-    // list): a few new captures stay where they were built.
-    if (m_builtThisSearch > 0 && m_builtThisSearch * 8 >= m_slots.size()) compact();
-    m_builtThisSearch = 0;
+    waitForRelease();
     if (m_search % kMaxIdleSearches != 0) return;
     // Entries the held list points to stay, whenever they were last looked up.
     for (const std::shared_ptr<Entry>& entry : m_slotEntries) {
@@ -279,6 +318,7 @@ void SearchFieldCache::endSearch()
 
 void SearchFieldCache::clear()
 {
+    waitForRelease();
     m_slots.clear();
     m_slotEntries.clear();
     m_list.clear();

@@ -2,6 +2,7 @@
 #include "Core/ClipboardItem.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QUuid>
 #include <array>
@@ -67,14 +68,21 @@ struct PreparedView {
 // under the cache): searching the very same list again, as typing does, finds
 // every item's fields by position without looking at the items at all; a
 // new list takes over the fields of items whose strings are the very buffers
-// of the held list's. After a search that built entries for much of the list,
-// the fields of the held list are copied into one block in list order, so the
-// next searches read memory front to back. Entries no search used for a while are dropped. Main thread only.
+// of the held list's. Missing fields are built on the search's workers, a
+// piece of the list at a time into one block in list order, so searches read
+// memory front to back. Entries no search used for a while are dropped.
+//
+// Main thread only: the workers only read the items and write what belongs
+// to their own piece; every map and list the cache keeps is changed on the
+// calling thread, and all work has ended when beginSearch(), prepare() and
+// endSearch() return, except the release of the previous list's state,
+// which runs during the search and has ended once endSearch() returns.
 class SearchFieldCache {
   public:
     SearchFieldCache() = default;
     SearchFieldCache(const SearchFieldCache&) = delete;
     SearchFieldCache& operator=(const SearchFieldCache&) = delete;
+    ~SearchFieldCache();
 
     // What the search reads of each item, copied from the list once.
     struct Slot {
@@ -112,9 +120,10 @@ class SearchFieldCache {
   private:
     // Prepared fields with the item content they were built from. Rebuilding
     // makes a new entry: slots of the held list may still point into the old.
+    // Entries built together share one block.
     using Storage = std::shared_ptr<std::byte[]>;
     struct Entry {
-        Storage storage; // its own, or the block of a held list
+        Storage storage;
         PreparedView view;
         std::optional<QString> plainText;
         std::optional<QString> urlString;
@@ -128,15 +137,19 @@ class SearchFieldCache {
     struct UuidHash {
         std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
     };
-
-    struct Fields {
-        Storage storage;
-        PreparedView view;
+    // What a list replaced by another still holds; let go on a worker.
+    struct Released {
+        QList<ClipboardItem> list;
+        std::vector<Slot> slotList;
+        std::vector<std::shared_ptr<Entry>> entries;
     };
-    static Fields compute(const ClipboardItem& item);
-    static void build(Entry& entry, const ClipboardItem& item, Fields&& computed);
+
+    // Entries for list[indices[0..count)], their fields in one block. Reads
+    // only the items: runs on a worker.
+    static void build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count,
+                      std::shared_ptr<Entry>* out);
     void assign(qsizetype index, const std::shared_ptr<Entry>& entry);
-    void compact();
+    void waitForRelease();
     static bool refresh(Entry& entry, const ClipboardItem& item);
     // Same id and the very same string buffers: the same searched content.
     static bool sameItem(const ClipboardItem& a, const ClipboardItem& b);
@@ -146,7 +159,8 @@ class SearchFieldCache {
     std::vector<Slot> m_slots;
     std::vector<std::shared_ptr<Entry>> m_slotEntries; // what m_slots point into
     quint64 m_search = 0;
-    std::size_t m_builtThisSearch = 0;
+    Released m_released;
+    QFuture<void> m_releasing;
 };
 
 // SearchEngine::filter over a cache of one's own (tests, benchmarks).

@@ -1,6 +1,7 @@
 #include "Core/SearchFields.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace SearchEngine {
 
@@ -84,12 +85,10 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
     return position;
 }
 
-QByteArray lowerUtf8(QStringView text)
+char* writeLowerUtf8(QStringView text, char* out)
 {
     // One pass, code point by code point; the same result as
     // QString::toLower().toUtf8(), which an exhaustive test holds it to.
-    QByteArray bytes(text.size() * 3, Qt::Uninitialized);
-    char* out = bytes.data();
     auto put = [&out](char32_t c) {
         if (c < 0x80) {
             *out++ = char(c);
@@ -107,6 +106,7 @@ QByteArray lowerUtf8(QStringView text)
             *out++ = char(0x80 | (c & 0x3F));
         }
     };
+    char* const start = out;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
@@ -118,7 +118,10 @@ QByteArray lowerUtf8(QStringView text)
         char32_t c = unit;
         if (QChar::isSurrogate(unit)) {
             if (!QChar::isHighSurrogate(unit) || p == end || !QChar::isLowSurrogate(*p)) {
-                return text.toString().toLower().toUtf8(); // a lone surrogate: Qt's own replacement
+                // A lone surrogate: Qt's own replacement, for the whole text.
+                const QByteArray bytes = text.toString().toLower().toUtf8();
+                Q_ASSERT(bytes.size() <= maxLowerUtf8Size(text.size()));
+                return std::copy(bytes.cbegin(), bytes.cend(), start);
             }
             c = QChar::surrogateToUcs4(unit, *p++);
         }
@@ -129,35 +132,30 @@ QByteArray lowerUtf8(QStringView text)
         }
         put(QChar::toLower(c));
     }
-    bytes.truncate(out - bytes.constData());
+    return out;
+}
+
+QByteArray lowerUtf8(QStringView text)
+{
+    QByteArray bytes(maxLowerUtf8Size(text.size()), Qt::Uninitialized);
+    bytes.truncate(writeLowerUtf8(text, bytes.data()) - bytes.constData());
     return bytes;
 }
 
-QString lastPathComponent(const QString& path)
+QStringView lastPathComponent(QStringView path)
 {
     qsizetype end = path.size();
     while (end > 1 && path[end - 1] == u'/')
         --end;
-    if (end == 1 && path[0] == u'/') return QStringLiteral("/");
-    const qsizetype start = path.lastIndexOf(u'/', end - 1) + 1;
-    return path.mid(start, end - start);
+    if (end == 1 && path[0] == u'/') return u"/";
+    const qsizetype start = path.first(end).lastIndexOf(u'/') + 1;
+    return path.sliced(start, end - start);
 }
 
 QList<QByteArray> searchFields(const ClipboardItem& item)
 {
     QList<QByteArray> fields;
-    auto add = [&fields](QStringView text) {
-        if (!text.isEmpty()) fields.append(lowerUtf8(text));
-    };
-    if (item.plainText) {
-        const QStringView text(*item.plainText);
-        add(text.first(graphemePrefixLength(text, kSearchedCharacters)));
-    }
-    if (item.urlString) add(*item.urlString);
-    if (item.colorHex) add(*item.colorHex);
-    for (const QString& path : item.fileURLPaths)
-        add(lastPathComponent(path));
-    if (item.sourceAppName) add(*item.sourceAppName);
+    forEachSearchText(item, [&fields](QStringView text) { fields.append(lowerUtf8(text)); });
     return fields;
 }
 

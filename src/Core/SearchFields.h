@@ -20,9 +20,41 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count);
 // Full Unicode lower-casing, then UTF-8.
 QByteArray lowerUtf8(QStringView text);
 
+// The most bytes lowerUtf8() gives for a text of this many code units.
+constexpr qsizetype maxLowerUtf8Size(qsizetype units)
+{
+    return units * 3;
+}
+
+// lowerUtf8() written to `out`, which has room for maxLowerUtf8Size() bytes;
+// returns the end of what it wrote.
+char* writeLowerUtf8(QStringView text, char* out);
+
 // The last component of a path read as a file URL: trailing slashes do not
 // end a component, and a path of slashes only is "/".
-QString lastPathComponent(const QString& path);
+QStringView lastPathComponent(QStringView path);
+inline QString lastPathComponent(const QString& path)
+{
+    return lastPathComponent(QStringView(path)).toString();
+}
+
+// The texts of searchFields(), in its order, before lower-casing: calls
+// visit(QStringView) for each.
+template <typename Visit> void forEachSearchText(const ClipboardItem& item, Visit&& visit)
+{
+    auto add = [&visit](QStringView text) {
+        if (!text.isEmpty()) visit(text);
+    };
+    if (item.plainText) {
+        const QStringView text(*item.plainText);
+        add(text.first(graphemePrefixLength(text, kSearchedCharacters)));
+    }
+    if (item.urlString) add(*item.urlString);
+    if (item.colorHex) add(*item.colorHex);
+    for (const QString& path : item.fileURLPaths)
+        add(lastPathComponent(QStringView(path)));
+    if (item.sourceAppName) add(*item.sourceAppName);
+}
 
 // In this order, each only when present and not empty: the text (its first
 // 1024 characters), the URL, the colour hex, the name of each file, the
