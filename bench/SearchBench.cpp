@@ -89,11 +89,13 @@ void searchAfterCapture(benchmark::State& state, int size, const QString& query)
     SearchEngine::filter(list, query);
     qsizetype matches = 0;
     int captures = 0;
+    QList<ClipboardItem> next; // the store's list: made and dropped outside the timing
     for (auto _ : state) {
         state.PauseTiming();
-        QList<ClipboardItem> next = list;
+        next = list;
         ClipboardItem capture = list[captures++ % 100];
         capture.id = QUuid::createUuid();
+        capture.createdAt = list.first().createdAt + captures; // the newest item, as a capture is
         capture.plainText = QStringLiteral("invoice copied just now %1").arg(captures);
         next.prepend(capture);
         state.ResumeTiming();

@@ -230,7 +230,6 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
         for (const std::vector<Ranked>& part : parts)
             kept.insert(kept.end(), part.begin(), part.end());
     }
-    cache.endSearch();
 
     rank(kept);
     const ClipboardItem* data = items.constData();
@@ -239,6 +238,7 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
         result.reserve(qsizetype(kept.size()));
         for (const Ranked& ranked : kept)
             result.append(data[ranked.order]);
+        cache.endSearch();
         return result;
     }
     // Copying an item touches every string it holds, each likely a cache
@@ -255,6 +255,7 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
             out[i] = data[kept[i].order];
         }
     });
+    cache.endSearch();
     return result;
 }
 

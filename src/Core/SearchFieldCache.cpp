@@ -3,9 +3,8 @@
 #include "Core/SearchFields.h"
 #include "Core/SearchThreads.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -31,10 +30,14 @@ std::optional<QString> kept(const std::optional<QString>& text)
 
 QStringList kept(const QStringList& list)
 {
-    QStringList result = list;
-    for (QString& text : result) {
-        if (!text.isEmpty() && !text.data_ptr().isMutable()) text = kept(text);
-    }
+    const bool foreign = std::any_of(list.cbegin(), list.cend(), [](const QString& text) {
+        return !text.isEmpty() && !text.data_ptr().isMutable();
+    });
+    if (!foreign) return list; // shares the list, so the next look is a pointer check
+    QStringList result;
+    result.reserve(list.size());
+    for (const QString& text : list)
+        result.append(kept(text));
     return result;
 }
 
@@ -102,11 +105,6 @@ std::size_t aligned(std::size_t offset)
 }
 
 } // namespace
-
-SearchFieldCache::~SearchFieldCache()
-{
-    waitForRelease();
-}
 
 void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count,
                              std::shared_ptr<Entry>* out)
@@ -177,6 +175,7 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
 
         const ClipboardItem& item = list.at(indices[i]);
         auto entry = std::make_shared<Entry>();
+        entry->id = item.id;
         entry->plainText = kept(item.plainText);
         entry->urlString = kept(item.urlString);
         entry->colorHex = kept(item.colorHex);
@@ -195,14 +194,24 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
     }
 }
 
-bool SearchFieldCache::sameItem(const ClipboardItem& a, const ClipboardItem& b)
+bool SearchFieldCache::builtFrom(const Entry& entry, const ClipboardItem& item)
 {
-    auto same = [](const std::optional<QString>& x, const std::optional<QString>& y) {
-        return x.has_value() == y.has_value() && (!x || (x->isEmpty() && y->isEmpty()) || sameBuffer(*x, *y));
+    // A string over static or foreign data (a literal, fromRawData) has no
+    // buffer to share: the entry keeps a copy, compared by content.
+    auto sameText = [](const QString& kept, const QString& current) {
+        return (kept.isEmpty() && current.isEmpty()) || sameBuffer(kept, current) ||
+               (!current.data_ptr().isMutable() && kept == current);
     };
-    return a.id == b.id && same(a.plainText, b.plainText) && same(a.urlString, b.urlString) &&
-           same(a.colorHex, b.colorHex) && a.fileURLPaths.isSharedWith(b.fileURLPaths) &&
-           same(a.sourceAppName, b.sourceAppName) && same(a.sourceAppBundleID, b.sourceAppBundleID);
+    auto same = [&](const std::optional<QString>& kept, const std::optional<QString>& current) {
+        return kept.has_value() == current.has_value() && (!kept || sameText(*kept, *current));
+    };
+    auto sameList = [&](const QStringList& kept, const QStringList& current) {
+        return kept.isSharedWith(current) ||
+               std::equal(kept.cbegin(), kept.cend(), current.cbegin(), current.cend(), sameText);
+    };
+    return entry.id == item.id && same(entry.plainText, item.plainText) && same(entry.urlString, item.urlString) &&
+           same(entry.colorHex, item.colorHex) && sameList(entry.fileURLPaths, item.fileURLPaths) &&
+           same(entry.sourceAppName, item.sourceAppName) && same(entry.sourceAppBundleID, item.sourceAppBundleID);
 }
 
 bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
@@ -216,31 +225,51 @@ bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
 void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
 {
     ++m_search;
-    waitForRelease();
-    // Holding the list keeps its buffer shared, so a list that still shares
-    // it holds the very same items as when the slots were filled.
-    if (m_list.isSharedWith(items) && m_list.size() == items.size()) return;
+    m_list = &items;
+    if (!slotsMatch(items)) matchSlots(items);
+}
 
-    // Another list (a rebuilt one, or one with items added or removed):
-    // items whose searched strings are the very buffers of an item of the
-    // held list keep its fields. Walking both lists with the last shift found
+bool SearchFieldCache::slotsMatch(const QList<ClipboardItem>& items)
+{
+    if (std::size_t(items.size()) != m_slots.size()) return false;
+    // An item added in front fails at once, here, without waking the workers.
+    if (!items.isEmpty() && m_slotEntries.front() && !builtFrom(*m_slotEntries.front(), items.front())) return false;
+    // Each piece stops at its first item that differs; a date or kind that
+    // changed under the same content is only copied. A slot without fields
+    // has nothing to keep: prepare() looks its item up by id.
+    std::atomic<bool> match = true;
+    forEachPiece(items.size(), kMatchPiece, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype index = begin; index < end && match.load(std::memory_order_relaxed); ++index) {
+            const ClipboardItem& item = items.at(index);
+            const std::shared_ptr<Entry>& entry = m_slotEntries[std::size_t(index)];
+            if (entry && !builtFrom(*entry, item)) {
+                match.store(false, std::memory_order_relaxed);
+                return;
+            }
+            Slot& slot = m_slots[std::size_t(index)];
+            slot.createdAt = item.createdAt;
+            slot.kind = item.kind;
+        }
+    });
+    return match;
+}
+
+void SearchFieldCache::matchSlots(const QList<ClipboardItem>& items)
+{
+    // Walking the new list against the old slots with the last shift found
     // makes an insertion or removal cost one look-up, not one per item. The
-    // walk runs in pieces on the workers: each reads the previous state and
-    // the map, and writes only its own slots.
+    // walk runs in pieces: each reads the old slots and the map, and writes
+    // only its own new slots.
     const std::size_t count = std::size_t(items.size());
-    m_released.list = std::exchange(m_list, items);
-    m_released.slotList = std::exchange(m_slots, std::vector<Slot>(count));
-    m_released.entries = std::exchange(m_slotEntries, std::vector<std::shared_ptr<Entry>>(count));
-    m_entries.reserve(m_entries.size() + count);
-    const QList<ClipboardItem>& previous = m_released.list;
-    const std::vector<Slot>& previousSlots = m_released.slotList;
-    const std::vector<std::shared_ptr<Entry>>& previousEntries = m_released.entries;
-
+    const std::vector<std::shared_ptr<Entry>> previous =
+        std::exchange(m_slotEntries, std::vector<std::shared_ptr<Entry>>(count));
+    m_slots.resize(count); // every slot is written below
     auto reusable = [&](qsizetype from, const ClipboardItem& item) {
-        return from >= 0 && from < previous.size() && previousEntries[std::size_t(from)] &&
-               sameItem(previous.at(from), item);
+        return from >= 0 && from < qsizetype(previous.size()) && previous[std::size_t(from)] &&
+               builtFrom(*previous[std::size_t(from)], item);
     };
-    const qsizetype sizeChange = previous.size() - items.size(); // the shift when items came or went in front
+    const qsizetype sizeChange =
+        qsizetype(previous.size()) - items.size(); // the shift when items came or went in front
     forEachPiece(items.size(), kMatchPiece, [&](qsizetype begin, qsizetype end) {
         qsizetype shift = sizeChange;
         for (qsizetype index = begin; index < end; ++index) {
@@ -248,26 +277,22 @@ void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
             Slot& slot = m_slots[std::size_t(index)];
             slot.createdAt = item.createdAt;
             slot.kind = item.kind;
+            slot.fields = PreparedView();
             qsizetype from = index + shift;
             if (!reusable(from, item)) {
                 const auto it = m_entries.find(item.id);
-                if (it == m_entries.end() || !reusable(it->second->slot, item) ||
-                    previousEntries[std::size_t(it->second->slot)] != it->second) {
-                    continue;
-                }
-                from = it->second->slot;
+                if (it == m_entries.end()) continue;
+                from = it->second->slot.load(std::memory_order_relaxed);
+                if (!reusable(from, item) || previous[std::size_t(from)] != it->second) continue;
                 shift = from - index;
             }
-            slot.fields = previousSlots[std::size_t(from)].fields;
-            m_slotEntries[std::size_t(index)] = previousEntries[std::size_t(from)];
+            const std::shared_ptr<Entry>& entry = previous[std::size_t(from)];
+            slot.fields = entry->view;
+            m_slotEntries[std::size_t(index)] = entry;
+            // An entry at two positions (an id listed twice) keeps either.
+            entry->slot.store(index, std::memory_order_relaxed);
         }
     });
-    for (std::size_t index = 0; index < count; ++index) {
-        if (const std::shared_ptr<Entry>& entry = m_slotEntries[index]) entry->slot = qsizetype(index);
-    }
-    // Letting go of the previous list touches every string of every item in
-    // it: a worker does that while the search goes on.
-    m_releasing = QtConcurrent::run(&searchThreads(), [this] { m_released = Released(); });
 }
 
 void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
@@ -275,19 +300,20 @@ void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
     std::vector<qsizetype> missing;
     for (qsizetype index : indices) {
         if (m_slots[std::size_t(index)].fields.filled) continue;
-        const ClipboardItem& item = m_list.at(index); // never detach: the list must stay shared
+        const ClipboardItem& item = m_list->at(index);
         const auto it = m_entries.find(item.id);
         if (it != m_entries.end() && refresh(*it->second, item))
             assign(index, it->second);
         else
             missing.push_back(index);
     }
+    m_entries.reserve(m_entries.size() + missing.size());
     std::vector<std::shared_ptr<Entry>> built(missing.size());
     forEachPiece(qsizetype(missing.size()), kBuildPiece, [&](qsizetype begin, qsizetype end) {
-        build(m_list, missing.data() + begin, end - begin, built.data() + begin);
+        build(*m_list, missing.data() + begin, end - begin, built.data() + begin);
     });
     for (std::size_t i = 0; i < missing.size(); ++i) {
-        m_entries[m_list.at(missing[i]).id] = built[i];
+        m_entries[built[i]->id] = built[i];
         assign(missing[i], built[i]);
     }
 }
@@ -295,21 +321,16 @@ void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
 void SearchFieldCache::assign(qsizetype index, const std::shared_ptr<Entry>& entry)
 {
     entry->lastUsed = m_search;
-    entry->slot = index;
+    entry->slot.store(index, std::memory_order_relaxed);
     m_slots[std::size_t(index)].fields = entry->view;
     m_slotEntries[std::size_t(index)] = entry;
 }
 
-void SearchFieldCache::waitForRelease()
-{
-    m_releasing.waitForFinished();
-}
-
 void SearchFieldCache::endSearch()
 {
-    waitForRelease();
+    m_list = nullptr;
     if (m_search % kMaxIdleSearches != 0) return;
-    // Entries the held list points to stay, whenever they were last looked up.
+    // Entries the slots point to stay, whenever they were last looked up.
     for (const std::shared_ptr<Entry>& entry : m_slotEntries) {
         if (entry) entry->lastUsed = m_search;
     }
@@ -318,10 +339,8 @@ void SearchFieldCache::endSearch()
 
 void SearchFieldCache::clear()
 {
-    waitForRelease();
     m_slots.clear();
     m_slotEntries.clear();
-    m_list.clear();
     m_entries.clear();
 }
 

@@ -2,10 +2,10 @@
 #include "Core/ClipboardItem.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QList>
 #include <QUuid>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -63,26 +63,26 @@ struct PreparedView {
 //
 // Per item id, the fields are kept with the content they were built from and
 // rebuilt whenever an item's searched content differs, so a kept result is
-// always the one a fresh build would give. On top of that, the list of the
-// last search is held (sharing its buffer, which therefore cannot change
-// under the cache): searching the very same list again, as typing does, finds
-// every item's fields by position without looking at the items at all; a
-// new list takes over the fields of items whose strings are the very buffers
-// of the held list's. Missing fields are built on the search's workers, a
-// piece of the list at a time into one block in list order, so searches read
-// memory front to back. Entries no search used for a while are dropped.
+// always the one a fresh build would give. The slots of the last list
+// searched are kept by position: an item of the next list whose id and
+// searched strings are the very buffers its entry holds keeps the entry's
+// fields without a look-up, found at its own position (the same list again,
+// as typing searches it) or at the last shift seen (items added or removed).
+// The entry's references keep those buffers alive, and shared, so no other
+// content can be behind the same buffer. The caller's list itself is never
+// held: holding it would make the next change of it copy every item.
+// Missing fields are built on the search's workers, a piece of the list at a
+// time into one block in list order, so searches read memory front to back.
+// Entries no search used for a while are dropped.
 //
-// Main thread only: the workers only read the items and write what belongs
-// to their own piece; every map and list the cache keeps is changed on the
-// calling thread, and all work has ended when beginSearch(), prepare() and
-// endSearch() return, except the release of the previous list's state,
-// which runs during the search and has ended once endSearch() returns.
+// Main thread only: the workers only read the items and the cache and write
+// what belongs to their own piece, and have ended when beginSearch() and
+// prepare() return; maps and lists are changed on the calling thread.
 class SearchFieldCache {
   public:
     SearchFieldCache() = default;
     SearchFieldCache(const SearchFieldCache&) = delete;
     SearchFieldCache& operator=(const SearchFieldCache&) = delete;
-    ~SearchFieldCache();
 
     // What the search reads of each item, copied from the list once.
     struct Slot {
@@ -91,6 +91,7 @@ class SearchFieldCache {
         ItemKind kind = ItemKind::text;
     };
 
+    // The list must stay alive and unchanged until endSearch().
     void beginSearch(const QList<ClipboardItem>& items);
     // Makes the fields of these items ready (positions in the list given to
     // beginSearch()).
@@ -109,6 +110,7 @@ class SearchFieldCache {
         __builtin_prefetch(slot.bytes);
         __builtin_prefetch(slot.bytes + 64);
     }
+    // Call last: the search no longer reads the slots.
     void endSearch();
 
     void clear();
@@ -123,6 +125,7 @@ class SearchFieldCache {
     // Entries built together share one block.
     using Storage = std::shared_ptr<std::byte[]>;
     struct Entry {
+        QUuid id;
         Storage storage;
         PreparedView view;
         std::optional<QString> plainText;
@@ -132,35 +135,32 @@ class SearchFieldCache {
         std::optional<QString> sourceAppName;
         std::optional<QString> sourceAppBundleID;
         quint64 lastUsed = 0;
-        qsizetype slot = -1; // position in the held list, when in it
+        // Its position among the slots, when there. Pieces of a walk write it
+        // at once, so it is a hint only: a position is taken only where the
+        // old slot holds this very entry.
+        std::atomic<qsizetype> slot = -1;
     };
     struct UuidHash {
         std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
     };
-    // What a list replaced by another still holds; let go on a worker.
-    struct Released {
-        QList<ClipboardItem> list;
-        std::vector<Slot> slotList;
-        std::vector<std::shared_ptr<Entry>> entries;
-    };
-
     // Entries for list[indices[0..count)], their fields in one block. Reads
     // only the items: runs on a worker.
     static void build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count,
                       std::shared_ptr<Entry>* out);
     void assign(qsizetype index, const std::shared_ptr<Entry>& entry);
-    void waitForRelease();
+    // Whether the slots already describe every item of the list, by position.
+    bool slotsMatch(const QList<ClipboardItem>& items);
+    void matchSlots(const QList<ClipboardItem>& items);
     static bool refresh(Entry& entry, const ClipboardItem& item);
-    // Same id and the very same string buffers: the same searched content.
-    static bool sameItem(const ClipboardItem& a, const ClipboardItem& b);
+    // The item's id, and the very string buffers the entry holds: the
+    // content the entry was built from.
+    static bool builtFrom(const Entry& entry, const ClipboardItem& item);
 
     std::unordered_map<QUuid, std::shared_ptr<Entry>, UuidHash> m_entries;
-    QList<ClipboardItem> m_list; // the list m_slots describe
+    const QList<ClipboardItem>* m_list = nullptr; // the list of the search under way
     std::vector<Slot> m_slots;
     std::vector<std::shared_ptr<Entry>> m_slotEntries; // what m_slots point into
     quint64 m_search = 0;
-    Released m_released;
-    QFuture<void> m_releasing;
 };
 
 // SearchEngine::filter over a cache of one's own (tests, benchmarks).
