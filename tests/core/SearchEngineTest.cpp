@@ -4,6 +4,7 @@
 #include "Core/SearchFieldCache.h"
 #include "SearchReference.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -358,4 +359,63 @@ TEST(SearchEngineTest, LargeListsScoredInPiecesGiveTheSameOrder)
                                  QStringLiteral("wrld")}) {
         EXPECT_EQ(search(items, query), ids(SearchReference::filter(items, query))) << query.toStdString();
     }
+}
+
+TEST(SearchEngineTest, ListsOfTheSameLengthAreCheckedItemByItem)
+{
+    // Long enough to be checked in several pieces. Each step changes one
+    // thing under the same id and the same length, from the list before.
+    std::mt19937 random(5);
+    const QString words[] = {"alpha", "beta", "report", "hello", "x-y", "42"};
+    QList<ClipboardItem> items;
+    for (int i = 0; i < 9000; ++i) {
+        QString text;
+        for (int w = 0, n = 1 + int(random() % 4); w < n; ++w)
+            text += words[random() % std::size(words)] + u' ';
+        ClipboardItem item = fromApp(textItem(text, 1e9 - i), "Terminal", "org.gnome.Terminal");
+        if (i % 5 == 0) item.fileURLPaths = {QStringLiteral("/tmp/notes-%1.txt").arg(i)};
+        items.append(item);
+    }
+    struct Step {
+        const char* name;
+        std::function<void(QList<ClipboardItem>&)> change;
+        QString query;
+    };
+    const Step steps[] = {
+        {"the same items again", [](QList<ClipboardItem>&) {}, "hello"},
+        {"a date moved to the front", [](QList<ClipboardItem>& list) { list[7000].createdAt = 2e9; }, "report"},
+        {"a kind changed", [](QList<ClipboardItem>& list) { list[8000].kind = ItemKind::link; }, "type:link"},
+        {"a text changed", [](QList<ClipboardItem>& list) { list[6000].plainText = QStringLiteral("zebra"); }, "zebra"},
+        {"an application renamed by a literal",
+         [](QList<ClipboardItem>& list) { list[5000].sourceAppName = QStringLiteral("Quokka"); }, "quokka"},
+        {"an equal literal", [](QList<ClipboardItem>& list) { list[5000].sourceAppName = QStringLiteral("Quokka"); },
+         "quokka"},
+        {"a file renamed",
+         [](QList<ClipboardItem>& list) { list[4000].fileURLPaths[0] = QStringLiteral("/tmp/wombat"); }, "wombat"},
+        {"the application gone", [](QList<ClipboardItem>& list) { list[5000].sourceAppName.reset(); }, "quokka"},
+    };
+    SearchEngine::SearchFieldCache cache;
+    SearchEngine::filter(items, QStringLiteral("e"), cache);
+    for (const Step& step : steps) {
+        QList<ClipboardItem> next = items; // another list over the same item strings
+        next.detach();
+        step.change(next);
+        EXPECT_EQ(ids(SearchEngine::filter(next, step.query, cache)), ids(SearchReference::filter(next, step.query)))
+            << step.name;
+        items = next;
+    }
+}
+
+TEST(SearchEngineTest, TheCallersListIsNotKeptShared)
+{
+    // A list the cache kept a share of would be copied whole by its owner's
+    // next change.
+    QList<ClipboardItem> items{textItem("hello", 1), textItem("world", 2)};
+    SearchEngine::SearchFieldCache cache;
+    EXPECT_EQ(SearchEngine::filter(items, QStringLiteral("o"), cache).size(), 2);
+    EXPECT_TRUE(items.isDetached());
+    items.prepend(textItem("new", 3));
+    items.removeLast();
+    EXPECT_EQ(ids(SearchEngine::filter(items, QStringLiteral("o"), cache)), (QList<QUuid>{items[1].id}));
+    EXPECT_TRUE(items.isDetached());
 }
