@@ -26,18 +26,22 @@ const QString kColumns = QStringLiteral(
 // shortcut, so in a row whose byte count (the stored sizes of its contents)
 // says it may be long, the text and the HTML are not selected (columns 20
 // and 21 say so; typeof() reads no content either) but read in place by
-// their start. The byte count only picks the way: both read the same.
-const QString kAbridgedColumns =
-    QStringLiteral(
-        "id, kind, CASE WHEN %2 AND typeof(plain_text) = 'text' THEN NULL ELSE plain_text END, "
-        "CASE WHEN length(rtf_data) > %1 THEN NULL ELSE rtf_data END, "
-        "CASE WHEN %2 AND typeof(html_string) = 'text' THEN NULL ELSE html_string END, "
-        "image_file, thumb_file, file_paths, color_hex, url_string, source_bundle_id, source_app_name, created_at, "
-        "char_count, pixel_width, pixel_height, byte_count, pinboard_id, sort_order, "
-        "coalesce(length(rtf_data) > %1, 0), %2 AND typeof(plain_text) = 'text', "
-        "%2 AND typeof(html_string) = 'text', rowid")
+// their start. The byte count only picks the way: both read the same. The
+// bytes read in place are the stored ones, so that way is taken only in a
+// file that stores its texts as UTF-8 (`inPlace`).
+QString abridgedColumns(bool inPlace)
+{
+    return QStringLiteral(
+               "id, kind, CASE WHEN %2 AND typeof(plain_text) = 'text' THEN NULL ELSE plain_text END, "
+               "CASE WHEN length(rtf_data) > %1 THEN NULL ELSE rtf_data END, "
+               "CASE WHEN %2 AND typeof(html_string) = 'text' THEN NULL ELSE html_string END, "
+               "image_file, thumb_file, file_paths, color_hex, url_string, source_bundle_id, source_app_name, "
+               "created_at, char_count, pixel_width, pixel_height, byte_count, pinboard_id, sort_order, "
+               "coalesce(length(rtf_data) > %1, 0), %2 AND typeof(plain_text) = 'text', "
+               "%2 AND typeof(html_string) = 'text', rowid")
         .arg(AbridgedContent::maxPayloadBytes)
-        .arg(QStringLiteral("byte_count > 16384"));
+        .arg(inPlace ? QStringLiteral("byte_count > 16384") : QStringLiteral("0"));
+}
 
 const char* const kCreateItems = R"(CREATE TABLE IF NOT EXISTS items (
     id TEXT PRIMARY KEY NOT NULL,
@@ -393,7 +397,12 @@ template <typename Body> auto Database::inTransaction(Body body)
 QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind,
                                           bool abridged)
 {
-    QString sql = QStringLiteral("SELECT ") + (abridged ? kAbridgedColumns : kColumns) + QStringLiteral(" FROM items");
+    QString columns = kColumns;
+    if (abridged) {
+        Statement encoding(m_handle, QStringLiteral("PRAGMA encoding;"));
+        columns = abridgedColumns(encoding.step() && encoding.utf8(0) == QByteArrayView("UTF-8"));
+    }
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM items");
     if (!whereClause.isEmpty()) sql += u' ' + whereClause;
     sql += u' ' + orderClause + u';';
     Statement s(m_handle, sql);

@@ -209,26 +209,23 @@ void HistoryStore::didChangePinboards()
 
 bool HistoryStore::removeItems(const QSet<QUuid>& ids)
 {
-    // Looked for from the end, where the pruned (oldest) items lie, and only
-    // until every id was found: pruning one item from a long history must not
-    // hash every item's id.
-    std::vector<qsizetype> positions;
-    for (qsizetype i = m_items.size() - 1; i >= 0 && qsizetype(positions.size()) < ids.size(); --i) {
-        if (ids.contains(m_items.at(i).id)) positions.push_back(i);
-    }
-    if (positions.empty()) return false;
-    std::reverse(positions.begin(), positions.end());
+    // Most removals name a few items (a prune names one): comparing each id
+    // with those few costs far less than hashing every item's id. Every item
+    // is looked at, since one id may name two items (rows whose ids differ
+    // only in case).
+    std::vector<QUuid> few;
+    if (ids.size() <= 16) few.assign(ids.cbegin(), ids.cend());
+    const auto listed = [&](const ClipboardItem& item) {
+        return few.empty() ? ids.contains(item.id) : std::find(few.cbegin(), few.cend(), item.id) != few.cend();
+    };
+    const qsizetype first = std::find_if(m_items.cbegin(), m_items.cend(), listed) - m_items.cbegin();
+    if (first == m_items.size()) return false;
 
     willChangeItems();
-    // One pass that closes the gaps from the first removed position on.
-    auto removed = positions.cbegin();
-    qsizetype kept = positions.front();
-    for (qsizetype i = kept; i < m_items.size(); ++i) {
-        if (removed != positions.cend() && *removed == i) {
-            ++removed;
-            continue;
-        }
-        m_items[kept++] = std::move(m_items[i]);
+    // One pass that closes the gaps from the first removed item on.
+    qsizetype kept = first;
+    for (qsizetype i = first + 1; i < m_items.size(); ++i) {
+        if (!listed(m_items.at(i))) m_items[kept++] = std::move(m_items[i]);
     }
     m_items.resize(kept);
     didChangeItems();

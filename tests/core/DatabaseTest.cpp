@@ -258,6 +258,41 @@ TEST_F(DatabaseTest, LongItemsLoadAbridgedAndLoadItemGivesThemWhole)
     EXPECT_EQ(db.loadItem(QUuid::createUuid()), std::nullopt);
 }
 
+// A file made elsewhere may store its texts as UTF-16: the launch must not
+// read their stored bytes as UTF-8.
+TEST_F(DatabaseTest, AbridgedLoadOfAUtf16FileReadsTheTextsAsText)
+{
+    {
+        fs::create_directories(dir());
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((dir() / "kestrova.sqlite3").c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA encoding = 'UTF-16le'; CREATE TABLE scratch (x); DROP TABLE scratch;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    ClipboardItem file = textItem(QStringLiteral("/home/u/a.txt"), 10);
+    file.kind = ItemKind::file;
+    file.fileURLPaths = {QStringLiteral("/home/u/a.txt")};
+    file.byteCount = 100000; // the file's size: the row looks long
+    const QString longText = QString(3000, u'x') + QString(9000, u'\u00e9');
+    ClipboardItem rich = textItem(longText, 20);
+    rich.kind = ItemKind::richText;
+    rich.htmlString = QStringLiteral("<p>") + longText + QStringLiteral("</p>");
+    rich.byteCount = 50000;
+
+    Database db(dir());
+    db.insert(file);
+    db.insert(rich);
+    const QList<ClipboardItem> loaded = db.loadAll().items;
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0].id, rich.id);
+    EXPECT_TRUE(loaded[0].abridged);
+    EXPECT_EQ(loaded[0].plainText, longText.left(1024));
+    EXPECT_EQ(loaded[0].htmlString, std::nullopt);
+    EXPECT_EQ(loaded[1], file);
+}
+
 // Writing an abridged item would put part of its content over the whole.
 TEST_F(DatabaseTest, AbridgedItemsAreNeverWritten)
 {

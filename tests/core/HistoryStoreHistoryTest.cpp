@@ -2,6 +2,8 @@
 // file and images folder.
 #include "HistoryStoreFixture.h"
 
+#include "Core/UuidText.h"
+
 namespace {
 
 using HistoryStoreHistoryTest = HistoryStoreFixture;
@@ -228,6 +230,27 @@ TEST_F(HistoryStoreHistoryTest, DeletingRepairsTheSelectionByPosition)
         EXPECT_EQ(storedItemIDs(), ids(s.items()));
         EXPECT_EQ(s.selectedItemID(), c.expected ? std::optional<QUuid>(five[*c.expected].id) : std::nullopt);
     }
+}
+
+// Two rows whose ids differ only in case load as two items with one id.
+TEST_F(HistoryStoreHistoryTest, DeletingRemovesEveryItemOfAnIdGivenTwiceInTheDatabase)
+{
+    const ClipboardItem older = text(QStringLiteral("older"), t0 + 1), twin = text(QStringLiteral("twin"), t0 + 2),
+                        newest = text(QStringLiteral("newest"), t0 + 3);
+    seed({older, twin, newest});
+    const QByteArray lower = UuidText::format(twin.id).toLower().toUtf8();
+    execute(QByteArray("INSERT INTO items SELECT '" + lower +
+                       "', kind, plain_text, rtf_data, html_string, image_file, thumb_file, file_paths, color_hex, "
+                       "url_string, source_bundle_id, source_app_name, created_at - 0.5, char_count, pixel_width, "
+                       "pixel_height, byte_count, pinboard_id, sort_order FROM items WHERE id = '" +
+                       UuidText::format(twin.id).toUtf8() + "';")
+                .constData());
+    HistoryStore& s = open();
+    ASSERT_EQ(s.items().size(), 4);
+
+    s.deleteItems({twin.id, older.id});
+    ASSERT_EQ(s.items().size(), 1);
+    EXPECT_EQ(s.items().first().id, newest.id);
 }
 
 TEST_F(HistoryStoreHistoryTest, DeletingUnknownIdsChangesNothing)
