@@ -13,6 +13,7 @@
 #include "Platform/AccessibilityTrust.h"
 #include "Platform/UpdaterBackend.h"
 #include "Platform/Workspace.h"
+#include "UI/PanelController.h"
 
 #include <QFile>
 #include <QPointer>
@@ -55,6 +56,7 @@ AppDelegate::~AppDelegate()
     applicationWillTerminate();
     m_statusItemController.reset();
     m_hotkeyManager.reset();
+    m_panel.reset();
     m_monitor.reset();
     // Images still being written are delivered while the store exists.
     ClipboardMonitor::waitForImageWork();
@@ -101,10 +103,11 @@ bool AppDelegate::applicationDidFinishLaunching()
     m_store = std::make_unique<HistoryStore>(*m_database, settings, m_services.imagesDirectory);
 
     startCapture();
+    m_panel = std::make_unique<PanelController>(*m_store, settings, PanelController::Platform{m_services.workspace});
 
     QPointer<AppDelegate> self(this);
     m_hotkeyManager = std::make_unique<HotkeyManager>(m_services.hotkeyBackend, [self] {
-        if (self) self->m_services.windows.toggleShelf();
+        if (self && self->m_panel) self->m_panel->toggle();
     });
     const Hotkey saved{settings.hotkeyKeyCode(), settings.hotkeyModifiers()};
     if (m_hotkeyManager->registerHotkey(saved.first, saved.second)) m_lastGoodHotkey = saved;
@@ -139,8 +142,8 @@ void AppDelegate::createStatusItem()
     QPointer<AppDelegate> self(this);
     auto windows = [self]() -> ShellWindows* { return self ? &self->m_services.windows : nullptr; };
     StatusItemController::Actions actions;
-    actions.togglePanel = [windows] {
-        if (ShellWindows* w = windows()) w->toggleFromStatusItem();
+    actions.togglePanel = [self] {
+        if (self && self->m_panel) self->m_panel->toggleFromStatusItem();
     };
     actions.openSettings = [self] {
         if (self && self->m_store) self->m_services.windows.showSettings();

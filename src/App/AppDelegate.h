@@ -21,6 +21,7 @@ class Database;
 class HistoryStore;
 class HotkeyBackend;
 class HotkeyManager;
+class PanelController;
 class Pasteboard;
 class Scheduler;
 class UserDefaults;
@@ -28,8 +29,9 @@ class Workspace;
 
 // Builds every long-lived object of the program at launch, in a fixed order,
 // wires them together and owns them until the end: the database (with the
-// temporary fallback), the history store, the capture monitor, the global
-// hot key with its settings observation, and the status item. Stops capture
+// temporary fallback), the history store, the capture monitor, the shelf's
+// controller, the global hot key with its settings observation, and the
+// status item. Stops capture
 // and frees the hot key at quit. Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -81,6 +83,7 @@ class AppDelegate : public QObject {
     Database* database() const { return m_database.get(); }
     HistoryStore* store() const { return m_store.get(); }
     ClipboardMonitor* monitor() const { return m_monitor.get(); }
+    PanelController* panel() const { return m_panel.get(); }
     HotkeyManager* hotkeyManager() const { return m_hotkeyManager.get(); }
     StatusItemController* statusItemController() const { return m_statusItemController.get(); }
     const std::optional<Hotkey>& lastGoodHotkey() const { return m_lastGoodHotkey; }
@@ -99,6 +102,7 @@ class AppDelegate : public QObject {
     std::unique_ptr<Database> m_database;
     std::unique_ptr<HistoryStore> m_store;
     std::unique_ptr<ClipboardMonitor> m_monitor;
+    std::unique_ptr<PanelController> m_panel;
     std::unique_ptr<HotkeyManager> m_hotkeyManager;
     std::unique_ptr<StatusItemController> m_statusItemController;
     QList<QMetaObject::Connection> m_cancellables;

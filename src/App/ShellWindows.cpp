@@ -22,16 +22,6 @@ QString LoggingShellWindows::tabName(MainWindowTab tab)
     return {};
 }
 
-void LoggingShellWindows::toggleShelf()
-{
-    notAvailable(QStringLiteral("shelf"), QStringLiteral("toggle"));
-}
-
-void LoggingShellWindows::toggleFromStatusItem()
-{
-    notAvailable(QStringLiteral("shelf"), QStringLiteral("toggle from the status item"));
-}
-
 void LoggingShellWindows::showMainWindow(MainWindowTab tab)
 {
     notAvailable(QStringLiteral("main window"), QStringLiteral("show ") + tabName(tab));

@@ -9,8 +9,10 @@
 #include "Core/Log.h"
 #include "Core/Scheduler.h"
 #include "Core/UserDefaults.h"
+#include "Platform/WorkspaceNotificationCenter.h"
 #include "Platform/X11/BuildCodeIdentity.h"
 #include "Platform/X11/X11AccessibilityTrust.h"
+#include "Platform/X11/X11ActivationObserver.h"
 #include "Platform/X11/X11HotkeyBackend.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11Workspace.h"
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
     X11HotkeyBackend hotkeys;
     X11Pasteboard pasteboard;
     X11Workspace workspace;
+    X11ActivationObserver activationObserver(workspace, WorkspaceNotificationCenter::shared());
     X11AccessibilityTrust trust;
     BuildCodeIdentity codeIdentity;
     LoggingShellWindows windows;

@@ -11,12 +11,15 @@
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/PasteboardType.h"
+#include "UI/KestrovaPanel.h"
+#include "UI/PanelController.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/ShellFakes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,8 +109,17 @@ TEST_F(AppDelegateTest, FreshLaunchOpensTheDataFolderRegistersTheHotKeyAndCallsT
     scheduler.runDue();
     EXPECT_TRUE(hotkeys.calls().isEmpty());
 
+    // The hot key toggles the shelf.
+    ASSERT_NE(app.panel(), nullptr);
+    EXPECT_EQ(app.panel()->panel(), nullptr) << "the panel is built on the first show";
     EXPECT_EQ(hotkeys.simulatePress(), HotkeyStatus::Ok);
-    EXPECT_EQ(windows.calls.last(), "toggleShelf");
+    ASSERT_NE(app.panel()->panel(), nullptr);
+    EXPECT_TRUE(app.panel()->panel()->isVisible());
+    app.panel()->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+    EXPECT_TRUE(app.panel()->isSettled());
+    EXPECT_EQ(hotkeys.simulatePress(), HotkeyStatus::Ok);
+    app.panel()->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+    EXPECT_FALSE(app.panel()->panel()->isVisible());
 
     // Capture runs from launch on: a copy reaches the store and the file.
     EXPECT_TRUE(app.isCapturing());
@@ -298,15 +310,21 @@ TEST_F(AppDelegateTest, QuitFreesTheHotKeyAndDropsTheSubscriptions)
     EXPECT_TRUE(hotkeys.calls().isEmpty());
 }
 
-TEST_F(AppDelegateTest, ReopenAndStatusItemActionsReachTheWindows)
+TEST_F(AppDelegateTest, ReopenReachesTheWindowsAndTheStatusItemTogglesTheShelf)
 {
     launch();
     windows.calls.clear();
     delegate->applicationShouldHandleReopen();
+    EXPECT_EQ(windows.calls, (QStringList{"reopen"}));
+
     StatusItemController* status = delegate->statusItemController();
     ASSERT_NE(status, nullptr);
     status->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
-    EXPECT_EQ(windows.calls, (QStringList{"reopen", "toggleFromStatusItem"}));
+    ASSERT_NE(delegate->panel()->panel(), nullptr);
+    EXPECT_TRUE(delegate->panel()->panel()->isVisible());
+    status->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
+    delegate->panel()->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+    EXPECT_FALSE(delegate->panel()->panel()->isVisible());
 }
 
 TEST(StorageLocationsTest, PrivateTemporaryFolderIsMadePrivateAndAnOpenOneIsRefused)

@@ -8,9 +8,6 @@
 // Records every call the shell makes to its windows, in order.
 class RecordingShellWindows final : public ShellWindows {
   public:
-    void toggleShelf() override { calls << QStringLiteral("toggleShelf"); }
-    void toggleFromStatusItem() override { calls << QStringLiteral("toggleFromStatusItem"); }
-    bool isShelfVisible() const override { return false; }
     void showMainWindow(MainWindowTab tab) override
     {
         calls << QStringLiteral("showMainWindow ") + LoggingShellWindows::tabName(tab);

@@ -7,6 +7,8 @@
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/X11/X11HotkeyBackend.h"
+#include "UI/KestrovaPanel.h"
+#include "UI/PanelController.h"
 #include "support/LogCapture.h"
 #include "support/PrivateXServer.h"
 #include "support/ShellFakes.h"
@@ -69,7 +71,7 @@ TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOne
         log.contains(QStringLiteral("[Kestrova] shortcut keyCode 7 modifiers 768 is unavailable (already in use)")));
 
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
-    EXPECT_TRUE(waitUntil([&] { return windows.calls.contains(QStringLiteral("toggleShelf")); }));
+    EXPECT_TRUE(waitUntil([&] { return delegate.panel()->panel() && delegate.panel()->panel()->isVisible(); }));
 
     // After quit another client can take the key.
     delegate.applicationWillTerminate();

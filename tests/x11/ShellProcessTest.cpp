@@ -104,6 +104,13 @@ class KestrovaProcess {
     QString m_output;
 };
 
+// Waits for the shelf's window to be mapped on that server.
+bool shelfIsMapped(const PrivateXServer& server)
+{
+    return server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^Kestrova Shelf$")});
+}
+
 const QString launched = QStringLiteral("[Kestrova] main window not available yet: welcome on first launch");
 
 TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKeyOnQuit)
@@ -116,13 +123,12 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     EXPECT_TRUE(QFile::exists(home.databasePath()));
     EXPECT_FALSE(kestrova.output().contains(QStringLiteral("temporary storage")));
 
-    // The hot key is held: nobody else gets it, and pressing it reaches the shelf.
+    // The hot key is held: nobody else gets it, and pressing it shows the shelf.
     X11HotkeyBackend other(server.displayName());
     ASSERT_TRUE(other.isConnected());
     EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::InUse);
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
-    EXPECT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] shelf not available yet: toggle")))
-        << kestrova.output().toStdString();
+    EXPECT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
 
     // A second launch hands over and leaves.
     KestrovaProcess second(home, server.displayName());
@@ -163,7 +169,7 @@ TEST(ShellProcessTest, UnusableDataFolderRunsOnTemporaryStorageAfterAWarning)
     ASSERT_TRUE(answerAlert(server));
     // Still running after the warning, with its hot key.
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
-    EXPECT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] shelf not available yet: toggle")));
+    EXPECT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
     EXPECT_EQ(kestrova.process().state(), QProcess::Running);
 }
 
