@@ -30,9 +30,11 @@ std::optional<QString> kept(const std::optional<QString>& text)
 
 QStringList kept(const QStringList& list)
 {
-    const bool foreign = std::any_of(list.cbegin(), list.cend(), [](const QString& text) {
-        return !text.isEmpty() && !text.data_ptr().isMutable();
-    });
+    // A list over the caller's own array, or holding such strings, is copied.
+    const bool foreign =
+        list.capacity() < list.size() || std::any_of(list.cbegin(), list.cend(), [](const QString& text) {
+            return !text.isEmpty() && !text.data_ptr().isMutable();
+        });
     if (!foreign) return list; // shares the list, so the next look is a pointer check
     QStringList result;
     result.reserve(list.size());
@@ -50,6 +52,14 @@ bool sameBuffer(const QString& a, const QString& b)
 
 // Compares, and on equality in other buffers adopts the item's string so the
 // next comparison is a pointer check.
+// The same for lists: one heap block. QList::isSharedWith compares the
+// elements' address alone, which a list over the caller's own array (no
+// allocated capacity) also matches.
+bool sameBuffer(const QStringList& a, const QStringList& b)
+{
+    return a.isSharedWith(b) && a.capacity() > 0 && b.capacity() > 0;
+}
+
 bool refreshText(std::optional<QString>& cached, const std::optional<QString>& current)
 {
     if (cached.has_value() != current.has_value()) return false;
@@ -62,7 +72,7 @@ bool refreshText(std::optional<QString>& cached, const std::optional<QString>& c
 bool refreshList(QStringList& cached, const QStringList& current)
 {
     if (cached.size() != current.size()) return false;
-    if (cached.isSharedWith(current)) return true;
+    if (sameBuffer(cached, current)) return true;
     for (qsizetype i = 0; i < cached.size(); ++i) {
         if (!sameBuffer(cached[i], current[i]) && cached[i] != current[i]) return false;
     }
@@ -206,7 +216,7 @@ bool SearchFieldCache::builtFrom(const Entry& entry, const ClipboardItem& item)
         return kept.has_value() == current.has_value() && (!kept || sameText(*kept, *current));
     };
     auto sameList = [&](const QStringList& kept, const QStringList& current) {
-        return kept.isSharedWith(current) ||
+        return sameBuffer(kept, current) ||
                std::equal(kept.cbegin(), kept.cend(), current.cbegin(), current.cend(), sameText);
     };
     return entry.id == item.id && same(entry.plainText, item.plainText) && same(entry.urlString, item.urlString) &&

@@ -176,6 +176,15 @@ TEST(SearchEngineTest, ChangedContentUnderTheSameIdIsSearchedAnew)
     std::copy_n(u"xyz xyz", 7, buffer);
     EXPECT_TRUE(search({item}, "abc").isEmpty());
     EXPECT_EQ(search({item}, "xyz"), QList<QUuid>{item.id});
+
+    // The same for a file list over an array the caller owns.
+    QString paths[] = {QString::fromLatin1("/docs/alpha.txt")}; // on the heap
+    item.plainText.reset();
+    item.fileURLPaths = QStringList::fromReadOnlyData(paths);
+    EXPECT_EQ(search({item}, "alpha"), QList<QUuid>{item.id});
+    paths[0] = QString::fromLatin1("/docs/omega.txt");
+    EXPECT_TRUE(search({item}, "alpha").isEmpty());
+    EXPECT_EQ(search({item}, "omega"), QList<QUuid>{item.id});
 }
 
 TEST(SearchEngineTest, IdleEntriesLeaveTheCache)
