@@ -6,8 +6,8 @@
 //     display and xclip: scripts/with-xvfb.sh build/bench/kestrova_bench
 //     --benchmark_filter=Capture
 #include "BenchImages.h"
-#include "Core/AppSettings.h"
-#include "Core/ClipboardMonitor.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Capture/ClipboardMonitor.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"

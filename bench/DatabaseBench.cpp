@@ -1,5 +1,5 @@
 // The store on a real file: one insert into a large history, and a full load.
-#include "Core/Database.h"
+#include "Core/Store/Database.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

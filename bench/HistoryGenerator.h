@@ -2,7 +2,7 @@
 // A realistic clipboard history for benchmarks: mostly short texts, some long
 // ones up to 1 MB, rich text, links, file items, colours and images, copied
 // from twenty applications. The same seed gives the same history.
-#include "Core/ClipboardItem.h"
+#include "Core/Models/ClipboardItem.h"
 
 #include <QList>
 #include <QString>

@@ -6,9 +6,9 @@
 // before them (/proc/self/clear_refs resets the mark).
 #include "HistoryStoreBench.h"
 
-#include "Core/AppSettings.h"
-#include "Core/Database.h"
-#include "Core/HistoryStore.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/HistoryStore.h"
 #include "HistoryGenerator.h"
 #include "Platform/Fake/FakeClock.h"
 #include "Platform/Fake/ManualScheduler.h"

@@ -2,7 +2,7 @@
 // written atomically to a real folder. Runs on the capture thread in the
 // program, so it blocks no window, but it bounds how soon the item appears.
 #include "BenchImages.h"
-#include "Core/ImageStorage.h"
+#include "Core/Store/ImageStorage.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Writing an image item back to the clipboard: the paste path reads the PNG
 // file and encodes a TIFF of it on the main thread, so this bounds how long
 // a paste of a large image keeps the shelf from answering.
-#include "Core/ImageStorage.h"
-#include "Core/PasteService.h"
+#include "Core/Store/ImageStorage.h"
+#include "Core/Paste/PasteService.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/FakeKeystrokeSender.h"

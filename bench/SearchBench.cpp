@@ -1,8 +1,8 @@
 // SearchEngine::filter over a generated history of 1,000, 10,000 and 100,000
 // items, against a plain case-insensitive substring scan of the same texts.
-#include "Core/SearchEngine.h"
-#include "Core/SearchFieldCache.h"
-#include "Core/SearchFields.h"
+#include "Core/Search/SearchEngine.h"
+#include "Core/Search/SearchFieldCache.h"
+#include "Core/Search/SearchFields.h"
 #include "HistoryGenerator.h"
 
 #include <benchmark/benchmark.h>

@@ -1,19 +1,19 @@
 #include "App/AppDelegate.h"
 
 #include "App/HotkeyManager.h"
-#include "Core/AppSettings.h"
-#include "Core/ClipboardMonitor.h"
-#include "Core/Database.h"
-#include "Core/DatabaseError.h"
-#include "Core/HistoryStore.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Capture/ClipboardMonitor.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/DatabaseError.h"
+#include "Core/Store/HistoryStore.h"
 #include "Core/Log.h"
-#include "Core/PasteService.h"
+#include "Core/Paste/PasteService.h"
 #include "Core/Scheduler.h"
 #include "Core/UpdaterService.h"
 #include "Platform/AccessibilityTrust.h"
 #include "Platform/UpdaterBackend.h"
 #include "Platform/Workspace.h"
-#include "UI/PanelController.h"
+#include "UI/Shelf/PanelController.h"
 
 #include <QFile>
 #include <QPointer>

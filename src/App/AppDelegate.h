@@ -3,7 +3,7 @@
 #include "App/ShellWindows.h"
 #include "App/StatusItemController.h"
 #include "App/StorageLocations.h"
-#include "Core/AccessibilityBookkeeping.h"
+#include "Core/Paste/AccessibilityBookkeeping.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Core/PanelTab.h"
+#include "Core/Models/PanelTab.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "App/SingleInstance.h"
 
 #include "Core/Log.h"
-#include "Core/PrivateDirectory.h"
+#include "Core/Store/PrivateDirectory.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "App/StatusItemController.h"
 
-#include "Core/AppSettings.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Log.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Core/AccessibilityStatus.h"
+#include "Core/Paste/AccessibilityStatus.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "App/StorageLocations.h"
 
-#include "Core/PrivateDirectory.h"
+#include "Core/Store/PrivateDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Core/ClipboardItem.h"
+#include "Core/Models/ClipboardItem.h"
 
 #include <QObject>
 

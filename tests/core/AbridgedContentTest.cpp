@@ -1,6 +1,6 @@
 // The start of a long text that an abridged item keeps: exactly the
 // characters the search reads, found from a part of the UTF-8 only.
-#include "Core/AbridgedContent.h"
+#include "Core/Store/AbridgedContent.h"
 #include "SearchReference.h"
 #include "support/QtPrinters.h"
 

@@ -1,5 +1,5 @@
 // The accessibility status and what it remembers about trusted builds.
-#include "Core/AccessibilityBookkeeping.h"
+#include "Core/Paste/AccessibilityBookkeeping.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/MemoryUserDefaults.h"

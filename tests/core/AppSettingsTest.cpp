@@ -1,5 +1,5 @@
-#include "Core/AppSettings.h"
-#include "Core/IniUserDefaults.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Settings/IniUserDefaults.h"
 #include "Platform/Fake/FakeLoginItemService.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Core/CaptureText.h"
+#include "Core/Capture/CaptureText.h"
 
 #include <QList>
 #include <QRandomGenerator>

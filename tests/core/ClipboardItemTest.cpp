@@ -1,5 +1,5 @@
-#include "Core/ClipboardItem.h"
-#include "Core/PinboardColor.h"
+#include "Core/Models/ClipboardItem.h"
+#include "Core/Models/PinboardColor.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

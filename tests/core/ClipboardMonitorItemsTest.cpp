@@ -1,6 +1,6 @@
 // What kind of item a copy becomes, and how much of it is kept.
 #include "ClipboardMonitorHarness.h"
-#include "Core/CaptureText.h"
+#include "Core/Capture/CaptureText.h"
 #include "Platform/PasteboardCodec.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The capture monitor's polling, skip rules and delivery, over the fakes.
 #include "ClipboardMonitorHarness.h"
-#include "Core/KestrovaConstants.h"
-#include "Core/UuidText.h"
+#include "Core/Models/KestrovaConstants.h"
+#include "Core/Models/UuidText.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Core/ColorHex.h"
+#include "Core/Models/ColorHex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Core/Database.h"
-#include "Core/UuidText.h"
+#include "Core/Store/Database.h"
+#include "Core/Models/UuidText.h"
 #include "support/LogCapture.h"
 
 #include <QFile>

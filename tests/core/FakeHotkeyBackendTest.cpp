@@ -1,5 +1,5 @@
 #include "Platform/Fake/FakeHotkeyBackend.h"
-#include "Core/CarbonModifiers.h"
+#include "Core/Settings/CarbonModifiers.h"
 
 #include <gtest/gtest.h>
 

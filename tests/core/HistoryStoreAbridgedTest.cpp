@@ -1,8 +1,8 @@
 // A store launched over long items holds them abridged: they search as the
 // whole items do, and whatever writes them (a refresh, a pinboard copy, the
 // clipboard) writes the whole content from the database row.
-#include "Core/PasteService.h"
-#include "Core/SearchEngine.h"
+#include "Core/Paste/PasteService.h"
+#include "Core/Search/SearchEngine.h"
 #include "HistoryStoreFixture.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeCodeIdentity.h"

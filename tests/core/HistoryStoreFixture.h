@@ -1,10 +1,10 @@
 #pragma once
 // A history store over a real SQLite file and a real images folder in a
 // temporary directory, with a fake clock and a manual scheduler.
-#include "Core/AppSettings.h"
-#include "Core/Database.h"
-#include "Core/HistoryStore.h"
-#include "Core/UuidText.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/HistoryStore.h"
+#include "Core/Models/UuidText.h"
 #include "Platform/Fake/FakeClock.h"
 #include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryUserDefaults.h"

@@ -2,7 +2,7 @@
 // file and images folder.
 #include "HistoryStoreFixture.h"
 
-#include "Core/UuidText.h"
+#include "Core/Models/UuidText.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "Core/ImageStorage.h"
-#include "Core/UuidText.h"
+#include "Core/Store/ImageStorage.h"
+#include "Core/Models/UuidText.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 

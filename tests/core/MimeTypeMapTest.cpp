@@ -1,5 +1,5 @@
 #include "Platform/X11/MimeTypeMap.h"
-#include "Core/KestrovaConstants.h"
+#include "Core/Models/KestrovaConstants.h"
 #include "Platform/PasteboardCodec.h"
 #include "Platform/PasteboardType.h"
 

@@ -1,4 +1,4 @@
-#include "Core/ModelCoding.h"
+#include "Core/Models/ModelCoding.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Writing items to the clipboard, copying and pasting them, over the fakes.
-#include "Core/PasteService.h"
+#include "Core/Paste/PasteService.h"
 #include "Core/AppNotifications.h"
-#include "Core/ImageStorage.h"
-#include "Core/KestrovaConstants.h"
-#include "Core/UuidText.h"
+#include "Core/Store/ImageStorage.h"
+#include "Core/Models/KestrovaConstants.h"
+#include "Core/Models/UuidText.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/FakeKeystrokeSender.h"

@@ -1,4 +1,4 @@
-#include "Core/RtfText.h"
+#include "Core/Capture/RtfText.h"
 
 #include "support/QtPrinters.h"
 

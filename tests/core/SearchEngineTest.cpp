@@ -1,7 +1,7 @@
-#include "Core/SearchEngine.h"
+#include "Core/Search/SearchEngine.h"
 
 #include "App/SmokeRunner.h"
-#include "Core/SearchFieldCache.h"
+#include "Core/Search/SearchFieldCache.h"
 #include "SearchReference.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Core/SearchFields.h"
+#include "Core/Search/SearchFields.h"
 
 #include "SearchReference.h"
 

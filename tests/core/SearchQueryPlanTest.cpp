@@ -1,4 +1,4 @@
-#include "Core/SearchQueryPlan.h"
+#include "Core/Search/SearchQueryPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SearchReference.h"
 
-#include "Core/SearchFields.h"
-#include "Core/SearchQueryPlan.h"
+#include "Core/Search/SearchFields.h"
+#include "Core/Search/SearchQueryPlan.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>

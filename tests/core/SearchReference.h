@@ -2,7 +2,7 @@
 // The search rules written the plain way: whole-text grapheme analysis, Qt
 // lower-casing, byte-by-byte matching, no cache and no shortcuts. Tests
 // compare the optimised search against it.
-#include "Core/ClipboardItem.h"
+#include "Core/Models/ClipboardItem.h"
 
 #include <QByteArray>
 #include <QList>

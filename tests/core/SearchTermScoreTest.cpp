@@ -1,4 +1,4 @@
-#include "Core/SearchTermScore.h"
+#include "Core/Search/SearchTermScore.h"
 
 #include "SearchReference.h"
 

@@ -1,4 +1,4 @@
-#include "Core/IniUserDefaults.h"
+#include "Core/Settings/IniUserDefaults.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "Core/VirtualKeyTable.h"
-#include "UI/ShortcutDisplay.h"
+#include "Core/Settings/VirtualKeyTable.h"
+#include "UI/Common/ShortcutDisplay.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,5 +1,5 @@
 #include "Platform/X11/XdgAutostartLoginItem.h"
-#include "Core/AppSettings.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/BuildInfo.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "support/LogCapture.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Readable GoogleTest output for the paste service's values.
-#include "Core/AccessibilityStatus.h"
-#include "Core/PasteOutcome.h"
+#include "Core/Paste/AccessibilityStatus.h"
+#include "Core/Paste/PasteOutcome.h"
 #include "Platform/PasteboardItem.h"
 
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "UI/ByteCountFormat.h"
+#include "UI/Common/ByteCountFormat.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "UI/CardFormat.h"
+#include "UI/Shelf/CardFormat.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/Fake/FakeWorkspace.h"
-#include "UI/CardAppIconCache.h"
-#include "UI/CardFileIconCache.h"
+#include "UI/Shelf/CardAppIconCache.h"
+#include "UI/Shelf/CardFileIconCache.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "UI/PanelController.h"
+#include "UI/Shelf/PanelController.h"
 #include "Core/AppNotifications.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/WorkspaceNotificationCenter.h"
-#include "UI/KestrovaPanel.h"
-#include "UI/PanelFrames.h"
+#include "UI/Shelf/KestrovaPanel.h"
+#include "UI/Shelf/PanelFrames.h"
 #include "core/HistoryStoreFixture.h"
 
 #include <QPropertyAnimation>

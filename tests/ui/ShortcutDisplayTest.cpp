@@ -1,4 +1,4 @@
-#include "UI/ShortcutDisplay.h"
+#include "UI/Common/ShortcutDisplay.h"
 #include "support/QtPrinters.h"
 
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "App/StatusItemController.h"
-#include "Core/AppSettings.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 
 #include <QAction>

@@ -2,10 +2,10 @@
 // reads the CLIPBOARD selection and hands the items to the history store,
 // which keeps them in a real database; images land in a real folder.
 #include "../helpers/ClipboardOwnerContent.h"
-#include "Core/AppSettings.h"
-#include "Core/ClipboardMonitor.h"
-#include "Core/Database.h"
-#include "Core/HistoryStore.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Capture/ClipboardMonitor.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/HistoryStore.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11Workspace.h"

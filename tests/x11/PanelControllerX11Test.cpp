@@ -1,12 +1,12 @@
-#include "Core/AppSettings.h"
-#include "Core/Database.h"
-#include "Core/HistoryStore.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/HistoryStore.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/WorkspaceNotificationCenter.h"
 #include "Platform/X11/X11ActivationObserver.h"
 #include "Platform/X11/X11Workspace.h"
-#include "UI/KestrovaPanel.h"
-#include "UI/PanelController.h"
+#include "UI/Shelf/KestrovaPanel.h"
+#include "UI/Shelf/PanelController.h"
 #include "x11/X11TestSupport.h"
 
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // Copy and paste on a real X server: other programs read what Kestrova
 // wrote, and the application pasted into receives exactly Ctrl+V.
-#include "Core/ImageStorage.h"
-#include "Core/PasteService.h"
+#include "Core/Store/ImageStorage.h"
+#include "Core/Paste/PasteService.h"
 #include "Core/Scheduler.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeCodeIdentity.h"

@@ -1,4 +1,4 @@
-#include "Core/VirtualKeyTable.h"
+#include "Core/Settings/VirtualKeyTable.h"
 #include "support/PrivateXServer.h"
 
 #include <QMap>

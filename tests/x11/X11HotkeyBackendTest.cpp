@@ -1,5 +1,5 @@
 #include "Platform/X11/X11HotkeyBackend.h"
-#include "Core/CarbonModifiers.h"
+#include "Core/Settings/CarbonModifiers.h"
 #include "support/PrivateXServer.h"
 
 #include <QTest>

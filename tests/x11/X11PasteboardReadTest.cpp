@@ -1,7 +1,7 @@
 // Reading other programs' clipboard offers through the X11 pasteboard.
 #include "../helpers/ClipboardOwnerContent.h"
-#include "Core/ColorHex.h"
-#include "Core/KestrovaConstants.h"
+#include "Core/Models/ColorHex.h"
+#include "Core/Models/KestrovaConstants.h"
 #include "Platform/PasteboardCodec.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "X11TestSupport.h"

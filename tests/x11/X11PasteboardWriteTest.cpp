@@ -1,6 +1,6 @@
 // Writing through the X11 pasteboard, as other programs see it, and reading
 // Kestrova's own clipboard back.
-#include "Core/KestrovaConstants.h"
+#include "Core/Models/KestrovaConstants.h"
 #include "Platform/PasteboardCodec.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "X11TestSupport.h"

@@ -1,7 +1,7 @@
 #include "Platform/Fake/FakeHotkeyBackend.h"
 
-#include "Core/CarbonModifiers.h"
-#include "Core/VirtualKeyTable.h"
+#include "Core/Settings/CarbonModifiers.h"
+#include "Core/Settings/VirtualKeyTable.h"
 
 HotkeyStatus FakeHotkeyBackend::installHandler(Handler handler)
 {

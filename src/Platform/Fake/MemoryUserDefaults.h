@@ -1,5 +1,5 @@
 #pragma once
-#include "Core/UserDefaults.h"
+#include "Core/Settings/UserDefaults.h"
 
 #include <QHash>
 #include <QList>

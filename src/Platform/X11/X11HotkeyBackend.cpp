@@ -1,7 +1,7 @@
 #include "Platform/X11/X11HotkeyBackend.h"
 
-#include "Core/CarbonModifiers.h"
-#include "Core/VirtualKeyTable.h"
+#include "Core/Settings/CarbonModifiers.h"
+#include "Core/Settings/VirtualKeyTable.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

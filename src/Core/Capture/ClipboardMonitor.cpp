@@ -1,0 +1,130 @@
+#include "Core/Capture/ClipboardMonitor.h"
+
+#include "Core/Settings/AppSettings.h"
+#include "Core/Capture/ImageCaptureQueue.h"
+#include "Core/Store/ImageStorage.h"
+#include "Core/Models/KestrovaConstants.h"
+#include "Core/Log.h"
+#include "Core/Models/UuidText.h"
+#include "Platform/Workspace.h"
+
+#include <algorithm>
+
+const QString& ClipboardMonitor::ownBundleIdentifier()
+{
+    static const QString identifier = QStringLiteral("local.kestrova");
+    return identifier;
+}
+
+ClipboardMonitor::ClipboardMonitor(AppSettings& settings, Pasteboard& pasteboard, Workspace& workspace,
+                                   Delivery deliver, QObject* deliveryContext, Clock& clock, QObject* parent)
+    : QObject(parent), m_settings(settings), m_pasteboard(pasteboard), m_workspace(workspace), m_clock(clock),
+      m_receiver(std::make_shared<const Receiver>(
+          Receiver{std::move(deliver), QPointer<QObject>(deliveryContext), deliveryContext != nullptr}))
+{
+    m_timer.setInterval(pollIntervalMs);
+    m_timer.setTimerType(Qt::CoarseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ClipboardMonitor::poll);
+}
+
+ClipboardMonitor::~ClipboardMonitor() = default;
+
+void ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
+{
+    if (guarded && !context) return;
+    if (deliver) deliver(std::move(item));
+}
+
+void ClipboardMonitor::start()
+{
+    if (m_timer.isActive()) return;
+    m_lastChangeCount = m_pasteboard.changeCount();
+    m_timer.start();
+}
+
+void ClipboardMonitor::stop()
+{
+    m_timer.stop();
+}
+
+void ClipboardMonitor::waitForImageWork()
+{
+    ImageCaptureQueue::drain();
+}
+
+void ClipboardMonitor::poll()
+{
+    const qint64 changeCount = m_pasteboard.changeCount();
+    if (changeCount == m_lastChangeCount) return;
+    // Remembered before anything else, so a skipped copy is never looked at
+    // again (resuming capture does not pick up a copy made while paused).
+    m_lastChangeCount = changeCount;
+    if (m_settings.pauseHistory()) return;
+
+    const QStringList types = m_pasteboard.types();
+    if (types.isEmpty()) return;
+    // Nothing but the types is read before these decisions, so concealed
+    // content never reaches memory.
+    if (isMarkedSkip(types)) return;
+    const std::optional<RunningApplication> frontmost = m_workspace.frontmostApplication();
+    if (isExcluded(frontmost)) return;
+
+    std::optional<Capture> capture = buildItem(types);
+    if (!capture) return;
+    if (auto* pending = std::get_if<PendingImage>(&*capture)) {
+        captureImage(std::move(*pending), frontmost);
+        return;
+    }
+    auto& item = std::get<ClipboardItem>(*capture);
+    item.sourceAppBundleID = frontmost ? frontmost->bundleIdentifier : std::nullopt;
+    item.sourceAppName = frontmost ? frontmost->localizedName : std::nullopt;
+    (*m_receiver)(std::move(item));
+}
+
+bool ClipboardMonitor::isMarkedSkip(const QStringList& types) const
+{
+    if (types.contains(KestrovaConstants::selfMarkerType())) return true;
+    if (!m_settings.ignoreConcealed()) return false;
+    const QStringList& marked = KestrovaConstants::transientTypes();
+    return std::any_of(marked.begin(), marked.end(), [&](const QString& type) { return types.contains(type); });
+}
+
+bool ClipboardMonitor::isExcluded(const std::optional<RunningApplication>& frontmost) const
+{
+    if (!frontmost || !frontmost->bundleIdentifier) return false;
+    const QString& id = *frontmost->bundleIdentifier;
+    return id == ownBundleIdentifier() || m_settings.excludedBundleIDs().contains(id, Qt::CaseSensitive);
+}
+
+void ClipboardMonitor::captureImage(PendingImage pending, const std::optional<RunningApplication>& source)
+{
+    // The poll time, so that the history's date order places the image where
+    // it was copied even when a later copy is delivered first.
+    ClipboardItem item;
+    item.id = pending.id;
+    item.kind = ItemKind::image;
+    item.createdAt = m_clock.now();
+    item.sourceAppBundleID = source ? source->bundleIdentifier : std::nullopt;
+    item.sourceAppName = source ? source->localizedName : std::nullopt;
+
+    // The job holds the receiver, never the monitor.
+    ImageCaptureQueue::submit([receiver = m_receiver, folder = m_imagesDirectory, data = std::move(pending.image.data),
+                               item = std::move(item)]() -> ImageCaptureQueue::MainThreadPart {
+        const QString idText = UuidText::format(item.id);
+        std::optional<ImageStorage::SaveResult> saved;
+        if (const std::optional<QImage> image = ImageStorage::readImage(data, idText)) {
+            saved = folder.isEmpty() ? ImageStorage::saveImage({*image}, item.id)
+                                     : ImageStorage::saveImage({*image}, item.id, folder);
+        }
+        if (!saved) {
+            Log::write(QStringLiteral("Kestrova: failed to persist captured image ") + idText);
+            return {};
+        }
+        ClipboardItem finished = item;
+        finished.imageFileName = saved->imageFileName;
+        finished.thumbFileName = saved->thumbFileName;
+        finished.pixelSize = saved->pixelSize;
+        finished.byteCount = saved->byteCount;
+        return [receiver, finished = std::move(finished)] { (*receiver)(finished); };
+    });
+}

@@ -1,0 +1,114 @@
+#pragma once
+#include "Core/Models/ClipboardItem.h"
+#include "Core/Clock.h"
+#include "Platform/Pasteboard.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class AppSettings;
+class Workspace;
+struct RunningApplication;
+
+// Watches the clipboard and turns every new copy made in another program into
+// a ClipboardItem, handed to the delivery function on the main thread.
+//
+// The pasteboard interface has no change signal, so the monitor compares its
+// change count on a 150 ms timer. A new count is remembered at once; then the copy is skipped when
+// capture is paused, when Kestrova wrote it (the self marker), when it is
+// concealed or transient and the ignore-concealed setting is on, or when
+// Kestrova or an excluded application is frontmost. Otherwise it becomes a
+// file, colour, image, link, rich-text or text item, in that precedence, with
+// text cut at 4 MiB of UTF-8 and RTF and HTML dropped above 1 MiB each.
+//
+// Images are decoded, encoded and written on the process's image-capture
+// thread (ImageCaptureQueue); their createdAt is the poll time. The finished
+// item comes back on the main thread and is delivered while the delivery
+// context lives, also after the monitor was stopped or destroyed. The shell
+// calls waitForImageWork() before it destroys the delivery context.
+//
+// Main thread only.
+class ClipboardMonitor : public QObject {
+    Q_OBJECT
+
+  public:
+    using Delivery = std::function<void(ClipboardItem)>;
+
+    static constexpr int pollIntervalMs = 150;
+    // The application id of Kestrova itself, as the workspace reports it.
+    static const QString& ownBundleIdentifier();
+
+    // deliveryContext: nothing is delivered once it is destroyed (null: no
+    // such guard). Every reference must outlive the monitor.
+    ClipboardMonitor(AppSettings& settings, Pasteboard& pasteboard, Workspace& workspace, Delivery deliver,
+                     QObject* deliveryContext, Clock& clock = SystemClock::shared(), QObject* parent = nullptr);
+    ~ClipboardMonitor() override;
+
+    // Seeds the change count with the current one (what is on the clipboard
+    // now is never captured) and starts the timer; nothing when running.
+    void start();
+    // Stops the timer. Image work in flight still finishes and is delivered.
+    void stop();
+    bool isRunning() const { return m_timer.isActive(); }
+
+    // One look at the clipboard; the timer calls it, tests call it directly.
+    void poll();
+
+    // The folder captured images are written to; empty (the default) means
+    // ImageStorage's own folder.
+    void setImagesDirectory(const QString& folder) { m_imagesDirectory = folder; }
+
+    // Waits for every image capture handed to the image thread so far and
+    // delivers the results (to receivers that still exist).
+    static void waitForImageWork();
+
+  private:
+    struct PendingImage {
+        PasteboardImage image;
+        QUuid id;
+    };
+    using Capture = std::variant<ClipboardItem, PendingImage>;
+    // Where finished items go; shared with image work in flight, read on the
+    // main thread only.
+    struct Receiver {
+        Delivery deliver;
+        QPointer<QObject> context;
+        bool guarded = false;
+        void operator()(ClipboardItem item) const;
+    };
+    // What one capture reads of RTF and HTML: at most one byte past the
+    // limit, enough to tell whether the data may be stored.
+    struct RichText {
+        std::optional<QByteArray> rtf;
+        std::optional<QByteArray> html;
+        bool present() const { return rtf || html; }
+    };
+
+    // Kestrova's own write, or concealed or transient content to ignore.
+    bool isMarkedSkip(const QStringList& types) const;
+    // Kestrova itself or an excluded application is frontmost.
+    bool isExcluded(const std::optional<RunningApplication>& frontmost) const;
+    void captureImage(PendingImage pending, const std::optional<RunningApplication>& source);
+
+    std::optional<Capture> buildItem(const QStringList& types);
+    std::optional<ClipboardItem> fileItem(const QUuid& id);
+    std::optional<ClipboardItem> colorItem(const QStringList& types, const QUuid& id);
+    std::optional<ClipboardItem> textItem(const QString& raw, const QUuid& id, std::optional<RichText>& rich);
+    std::optional<QString> readString(std::optional<QString> plain);
+    // Read once per capture, when first needed.
+    const RichText& richText(std::optional<RichText>& cache);
+
+    AppSettings& m_settings;
+    Pasteboard& m_pasteboard;
+    Workspace& m_workspace;
+    Clock& m_clock;
+    std::shared_ptr<const Receiver> m_receiver;
+    QTimer m_timer;
+    qint64 m_lastChangeCount = 0;
+    QString m_imagesDirectory;
+};

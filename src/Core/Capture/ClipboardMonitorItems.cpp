@@ -1,0 +1,157 @@
+// Building one capture from the pasteboard: which kind of item a copy is and
+// how much of it is kept.
+#include "Core/Capture/CaptureText.h"
+#include "Core/Capture/ClipboardMonitor.h"
+#include "Core/Models/ColorHex.h"
+#include "Core/Capture/RtfText.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace {
+
+// One character (four bytes) past the text limit: the cut to a cluster
+// boundary looks at the character after it.
+constexpr qsizetype textReadBytes = CaptureText::maxTextBytes + 4;
+// One byte past the limit tells whether RTF or HTML may be stored.
+constexpr qsizetype richReadBytes = CaptureText::maxRichBytes + 1;
+
+bool isBlank(const std::optional<QString>& text)
+{
+    if (!text) return true;
+    return std::all_of(text->begin(), text->end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The size of the entry itself: a folder counts its own entry, a symbolic
+// link the link; 0 when it cannot be read.
+qint64 entrySize(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) return 0;
+    return qint64(status.st_size);
+}
+
+std::optional<QString> nonEmptyCut(std::optional<QString> text)
+{
+    if (!text) return std::nullopt;
+    QString cut = CaptureText::truncate(std::move(*text));
+    if (cut.isEmpty()) return std::nullopt;
+    return cut;
+}
+
+} // namespace
+
+std::optional<ClipboardMonitor::Capture> ClipboardMonitor::buildItem(const QStringList& types)
+{
+    const QUuid id = QUuid::createUuid();
+    if (std::optional<ClipboardItem> item = fileItem(id)) return std::move(*item);
+    if (std::optional<ClipboardItem> item = colorItem(types, id)) return std::move(*item);
+
+    std::optional<QString> plain = m_pasteboard.string(PasteboardType::string(), textReadBytes);
+    const bool plainIsBlank = isBlank(plain);
+    const std::optional<QString> raw = readString(std::move(plain));
+    // An image wins over text only when the text is blank or comes without
+    // RTF or HTML: a spreadsheet range with a picture, text and RTF is rich
+    // text.
+    std::optional<RichText> rich;
+    if (PasteboardType::containsImageType(types) && (plainIsBlank || !richText(rich).present())) {
+        std::optional<PasteboardImage> image = m_pasteboard.imageData();
+        if (image && image->size.width() > 0 && image->size.height() > 0) return PendingImage{std::move(*image), id};
+    }
+    if (!raw) return std::nullopt;
+    if (std::optional<ClipboardItem> item = textItem(*raw, id, rich)) return std::move(*item);
+    return std::nullopt;
+}
+
+std::optional<ClipboardItem> ClipboardMonitor::fileItem(const QUuid& id)
+{
+    QStringList paths;
+    for (const QUrl& url : m_pasteboard.fileURLs()) {
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty()) return std::nullopt;
+    ClipboardItem item;
+    item.id = id;
+    item.kind = ItemKind::file;
+    item.fileURLPaths = paths;
+    item.plainText = paths.join(u'\n');
+    item.charCount = CaptureText::characterCount(*item.plainText);
+    for (const QString& path : paths)
+        item.byteCount += entrySize(path);
+    item.createdAt = m_clock.now();
+    return item;
+}
+
+std::optional<ClipboardItem> ClipboardMonitor::colorItem(const QStringList& types, const QUuid& id)
+{
+    if (!types.contains(PasteboardType::color())) return std::nullopt;
+    const std::optional<QColor> color = m_pasteboard.color();
+    if (!color) return std::nullopt;
+    const std::optional<QString> hex = ColorHex::kestrovaHexString(*color);
+    if (!hex) return std::nullopt;
+    ClipboardItem item;
+    item.id = id;
+    item.kind = ItemKind::color;
+    item.plainText = hex;
+    item.colorHex = hex;
+    item.charCount = CaptureText::characterCount(*hex);
+    item.byteCount = CaptureText::utf8Length(*hex);
+    item.createdAt = m_clock.now();
+    return item;
+}
+
+std::optional<QString> ClipboardMonitor::readString(std::optional<QString> plain)
+{
+    if (std::optional<QString> text = nonEmptyCut(std::move(plain))) return text;
+    if (std::optional<QString> text = nonEmptyCut(m_pasteboard.string(PasteboardType::url(), textReadBytes)))
+        return text;
+    // The whole RTF: its text may be a small part of it. The reader stops
+    // just past the text limit.
+    if (const std::optional<QByteArray> rtf = m_pasteboard.data(PasteboardType::rtf())) {
+        if (std::optional<QString> text = nonEmptyCut(RtfText::plainText(*rtf))) return text;
+    }
+    return nonEmptyCut(m_pasteboard.string(PasteboardType::html(), textReadBytes));
+}
+
+const ClipboardMonitor::RichText& ClipboardMonitor::richText(std::optional<RichText>& cache)
+{
+    if (!cache) {
+        cache = RichText{m_pasteboard.data(PasteboardType::rtf(), richReadBytes),
+                         m_pasteboard.data(PasteboardType::html(), richReadBytes)};
+    }
+    return *cache;
+}
+
+std::optional<ClipboardItem> ClipboardMonitor::textItem(const QString& raw, const QUuid& id,
+                                                        std::optional<RichText>& rich)
+{
+    const QStringView trimmed = QStringView(raw).trimmed();
+    if (trimmed.isEmpty()) return std::nullopt; // white space alone is never captured
+    ClipboardItem item;
+    item.id = id;
+    item.createdAt = m_clock.now();
+
+    if (std::optional<QString> link = CaptureText::linkString(trimmed)) {
+        item.kind = ItemKind::link;
+        item.plainText = link;
+        item.urlString = link;
+        item.charCount = CaptureText::characterCount(*link);
+        item.byteCount = CaptureText::utf8Length(*link);
+        return item;
+    }
+
+    // Oversized RTF or HTML is dropped; the text is still captured.
+    const RichText& parts = richText(rich);
+    if (parts.rtf && parts.rtf->size() <= CaptureText::maxRichBytes) item.rtfData = parts.rtf;
+    if (parts.html && parts.html->size() <= CaptureText::maxRichBytes) {
+        // Invalid bytes become U+FFFD, which takes more room than they did.
+        QString html = QString::fromUtf8(*parts.html);
+        if (CaptureText::utf8Length(html) <= CaptureText::maxRichBytes) item.htmlString = std::move(html);
+    }
+    item.kind = item.rtfData || item.htmlString ? ItemKind::richText : ItemKind::text;
+    item.plainText = raw;
+    item.charCount = CaptureText::characterCount(raw);
+    item.byteCount = CaptureText::utf8Length(raw) + (item.rtfData ? item.rtfData->size() : 0) +
+                     (item.htmlString ? CaptureText::utf8Length(*item.htmlString) : 0);
+    return item;
+}

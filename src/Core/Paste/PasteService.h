@@ -1,0 +1,95 @@
+#pragma once
+#include "Core/Paste/AccessibilityBookkeeping.h"
+#include "Core/Paste/AccessibilityStatus.h"
+#include "Core/Models/ClipboardItem.h"
+#include "Core/Paste/PasteOutcome.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class AccessibilityTrust;
+class CodeIdentity;
+class KeystrokeSender;
+class Pasteboard;
+class Scheduler;
+class UserDefaults;
+class Workspace;
+
+// Everything the paste service works through. Each reference must outlive
+// the service.
+struct PasteContext {
+    Pasteboard& pasteboard;
+    Workspace& workspace;
+    KeystrokeSender& keystrokes;
+    AccessibilityTrust& trust;
+    CodeIdentity& codeIdentity;
+    // The standard user defaults: the accessibility bookkeeping's keys.
+    UserDefaults& defaults;
+    // Runs the delayed keystroke on the main thread.
+    Scheduler& scheduler;
+    // Where image files are read; empty for the images folder.
+    QString imagesFolder;
+    // Gives an abridged item (ClipboardItem::abridged) its whole content, or
+    // none when that cannot be had: HistoryStore::completeItem. Without it an
+    // abridged item is never written.
+    std::function<std::optional<ClipboardItem>(const ClipboardItem&)> completeItem = {};
+};
+
+// Brings an item back: puts it on the clipboard and, for a paste, sends the
+// paste keystroke (Ctrl+V) to the application the user came from. Also
+// answers whether that keystroke is allowed (the accessibility status).
+// Main thread only.
+class PasteService {
+  public:
+    using AccessibilityStatus = ::AccessibilityStatus;
+    using CopyOnlyReason = ::CopyOnlyReason;
+    using PasteOutcome = ::PasteOutcome;
+
+    // Between the paste and its keystroke: time for the target to come
+    // forward and take the keyboard focus.
+    static constexpr int keystrokeDelayMs = 120;
+
+    explicit PasteService(PasteContext context);
+    PasteService(const PasteService&) = delete;
+    PasteService& operator=(const PasteService&) = delete;
+
+    // Replaces the clipboard's contents with the item. False, with a log
+    // line, when its content cannot be had or the clipboard refuses it; the
+    // clipboard then keeps what it held.
+    bool write(const ClipboardItem& item, bool plainText);
+
+    // write, then AppNotifications' kestrovaDidCopyItem with the item; false
+    // (and no notification) when the write failed.
+    bool copyToPasteboard(const ClipboardItem& item, bool plainText);
+
+    // write, then: choose the target (targetApp while it runs and is not
+    // Kestrova, else the frontmost application unless that is Kestrova),
+    // bring it forward when it is not active, and check the accessibility
+    // status; when all is well, schedule the keystroke keystrokeDelayMs from
+    // now. Returns at once; posts no notification.
+    PasteOutcome paste(const ClipboardItem& item, bool plainText, const std::optional<RunningApplication>& targetApp);
+
+    // Read afresh on every call (from the context's defaults, or the given ones).
+    AccessibilityStatus accessibilityStatus();
+    AccessibilityStatus accessibilityStatus(UserDefaults& defaults);
+
+    // The first step of every launch; see AccessibilityBookkeeping.
+    static void recordInstallHistory(UserDefaults& defaults);
+
+    // The Accessibility pane of the system settings, for the status menu, the
+    // confirmation card and the Welcome page. Linux has no such pane
+    // (Workspace::openSystemSettings says so).
+    static const QUrl& accessibilitySettingsURL();
+
+  private:
+    std::optional<RunningApplication> pasteTarget(const std::optional<RunningApplication>& targetApp);
+    void sendKeystroke();
+
+    PasteContext m_context;
+    AccessibilityBookkeeping m_bookkeeping;
+    // Context of the scheduled keystroke: it dies with the service.
+    QObject m_lifetime;
+};

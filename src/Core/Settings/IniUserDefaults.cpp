@@ -1,0 +1,43 @@
+#include "Core/Settings/IniUserDefaults.h"
+
+#include <QStandardPaths>
+
+UserDefaults& UserDefaults::standard()
+{
+    static IniUserDefaults defaults;
+    return defaults;
+}
+
+IniUserDefaults::IniUserDefaults() : IniUserDefaults(defaultFilePath()) {}
+
+IniUserDefaults::IniUserDefaults(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
+
+QString IniUserDefaults::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Kestrova/Kestrova.conf");
+}
+
+QVariant IniUserDefaults::object(const QString& key) const
+{
+    const QVariant value = m_settings.value(key);
+    // QSettings writes an empty list as "@Invalid()", which reads back as an
+    // invalid value under a key that exists. Invalid values are never written
+    // otherwise (set() removes the key instead).
+    if (!value.isValid() && m_settings.contains(key)) return QStringList();
+    return value;
+}
+
+void IniUserDefaults::set(const QString& key, const QVariant& value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    m_settings.setValue(key, value);
+}
+
+void IniUserDefaults::remove(const QString& key)
+{
+    m_settings.remove(key);
+}

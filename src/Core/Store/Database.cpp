@@ -1,0 +1,596 @@
+#include "Core/Store/Database.h"
+
+#include "Core/Store/AbridgedContent.h"
+#include "Core/Store/ColumnStart.h"
+#include "Core/Store/FilePathsJson.h"
+#include "Core/Log.h"
+#include "Core/Store/PrivateDirectory.h"
+#include "Core/Search/SearchFields.h"
+#include "Core/Store/Statement.h"
+#include "Core/Store/TextInterner.h"
+#include "Core/Models/UuidText.h"
+
+#include <sqlite3.h>
+#include <array>
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "id, kind, plain_text, rtf_data, html_string, image_file, thumb_file, file_paths, color_hex, url_string, "
+    "source_bundle_id, source_app_name, created_at, char_count, pixel_width, pixel_height, byte_count, "
+    "pinboard_id, sort_order");
+
+// The columns of the launch's abridged read. An RTF payload over the limit
+// comes back as NULL, column 19 saying so: length() of a blob is read from
+// the record header, so SQLite never reads the payload. A text has no such
+// shortcut, so in a row whose byte count (the stored sizes of its contents)
+// says it may be long, the text and the HTML are not selected (columns 20
+// and 21 say so; typeof() reads no content either) but read in place by
+// their start. The byte count only picks the way: both read the same. The
+// bytes read in place are the stored ones, so that way is taken only in a
+// file that stores its texts as UTF-8 (`inPlace`).
+QString abridgedColumns(bool inPlace)
+{
+    return QStringLiteral(
+               "id, kind, CASE WHEN %2 AND typeof(plain_text) = 'text' THEN NULL ELSE plain_text END, "
+               "CASE WHEN length(rtf_data) > %1 THEN NULL ELSE rtf_data END, "
+               "CASE WHEN %2 AND typeof(html_string) = 'text' THEN NULL ELSE html_string END, "
+               "image_file, thumb_file, file_paths, color_hex, url_string, source_bundle_id, source_app_name, "
+               "created_at, char_count, pixel_width, pixel_height, byte_count, pinboard_id, sort_order, "
+               "coalesce(length(rtf_data) > %1, 0), %2 AND typeof(plain_text) = 'text', "
+               "%2 AND typeof(html_string) = 'text', rowid")
+        .arg(AbridgedContent::maxPayloadBytes)
+        .arg(inPlace ? QStringLiteral("byte_count > 16384") : QStringLiteral("0"));
+}
+
+const char* const kCreateItems = R"(CREATE TABLE IF NOT EXISTS items (
+    id TEXT PRIMARY KEY NOT NULL,
+    kind TEXT NOT NULL,
+    plain_text TEXT,
+    rtf_data BLOB,
+    html_string TEXT,
+    image_file TEXT,
+    thumb_file TEXT,
+    file_paths TEXT NOT NULL DEFAULT '[]',
+    color_hex TEXT,
+    url_string TEXT,
+    source_bundle_id TEXT,
+    source_app_name TEXT,
+    created_at REAL NOT NULL,
+    char_count INTEGER,
+    pixel_width INTEGER,
+    pixel_height INTEGER,
+    byte_count INTEGER NOT NULL DEFAULT 0,
+    pinboard_id TEXT,
+    sort_order REAL NOT NULL DEFAULT 0
+);)";
+
+const char* const kCreatePinboards = R"(CREATE TABLE IF NOT EXISTS pinboards (
+    id TEXT PRIMARY KEY NOT NULL,
+    name TEXT NOT NULL,
+    color_name TEXT NOT NULL,
+    sort_order REAL NOT NULL DEFAULT 0
+);)";
+
+const char* const kCreateCreatedAtIndex =
+    "CREATE INDEX IF NOT EXISTS idx_items_created_at ON items(created_at DESC);";
+const char* const kCreatePinboardIndex =
+    "CREATE INDEX IF NOT EXISTS idx_items_pinboard ON items(pinboard_id, sort_order DESC);";
+
+constexpr int kSchemaVersion = 1;
+constexpr qsizetype kDeleteChunk = 400;
+
+std::optional<QString> optionalUuidText(const std::optional<QUuid>& id)
+{
+    return id ? std::optional<QString>(UuidText::format(*id)) : std::nullopt;
+}
+
+// The item's nineteen parameters, ?1 to ?19 in column order.
+void bindItem(const ClipboardItem& item, Statement& s)
+{
+    s.bindText(1, UuidText::format(item.id));
+    s.bindText(2, ItemKinds::rawValue(item.kind));
+    s.bindText(3, item.plainText);
+    s.bindBlob(4, item.rtfData);
+    s.bindText(5, item.htmlString);
+    s.bindText(6, item.imageFileName);
+    s.bindText(7, item.thumbFileName);
+    s.bindText(8, FilePathsJson::encode(item.fileURLPaths));
+    s.bindText(9, item.colorHex);
+    s.bindText(10, item.urlString);
+    s.bindText(11, item.sourceAppBundleID);
+    s.bindText(12, item.sourceAppName);
+    s.bindDouble(13, item.createdAt);
+    s.bindOptionalInt64(14, item.charCount);
+    s.bindOptionalInt64(15, item.pixelSize ? std::optional<qint64>(item.pixelSize->width) : std::nullopt);
+    s.bindOptionalInt64(16, item.pixelSize ? std::optional<qint64>(item.pixelSize->height) : std::nullopt);
+    s.bindInt64(17, item.byteCount);
+    s.bindText(18, optionalUuidText(item.pinboardID));
+    s.bindDouble(19, item.sortOrder);
+}
+
+QStringList decodePaths(const Statement& s, int column, const QUuid& itemID)
+{
+    // Most items have no files: their "[]" needs no JSON parser.
+    if (s.utf8(column) == QByteArrayView("[]")) return {};
+    const std::optional<QString> text = s.text(column);
+    if (!text || text->isEmpty()) return {};
+    QString error;
+    if (auto paths = FilePathsJson::decode(*text, &error)) return *paths;
+    Log::write(QStringLiteral("[Kestrova] Could not decode file paths for item ") + UuidText::format(itemID) +
+               QStringLiteral(": ") + error);
+    return {};
+}
+
+// What the launch's abridged read keeps across rows.
+struct LaunchRead {
+    explicit LaunchRead(sqlite3* db) : db(db), text(db, "plain_text"), html(db, "html_string") {}
+    sqlite3* db;
+    ColumnStart text;
+    ColumnStart html;
+    // The source applications' names and identifiers, shared.
+    TextInterner names;
+};
+
+// The start of a text that the search reads, from its UTF-8.
+void keepSearchedStart(QByteArrayView utf8, ClipboardItem& item)
+{
+    if (utf8.size() <= SearchEngine::kSearchedCharacters) {
+        item.plainText = QString::fromUtf8(utf8);
+        return;
+    }
+    AbridgedContent::Text start = AbridgedContent::searchedPrefix(utf8);
+    item.plainText = std::move(start.text);
+    if (start.cut) item.abridged = true;
+}
+
+// An HTML text is kept when it is small.
+void keepSmallHtml(QByteArrayView utf8, ClipboardItem& item)
+{
+    if (utf8.size() > AbridgedContent::maxPayloadBytes)
+        item.abridged = true;
+    else
+        item.htmlString = QString::fromUtf8(utf8);
+}
+
+// The whole value, through a SELECT: where the in-place read failed.
+QByteArray wholeValue(sqlite3* db, const char* column, qint64 rowid)
+{
+    Statement s(db, QStringLiteral("SELECT %1 FROM items WHERE rowid = ?1;").arg(QLatin1String(column)));
+    s.bindInt64(1, rowid);
+    return s.step() ? s.utf8(0).toByteArray() : QByteArray();
+}
+
+void readTextInPlace(LaunchRead& launch, qint64 rowid, ClipboardItem& item)
+{
+    if (launch.text.open(rowid)) {
+        const std::optional<AbridgedContent::Text> start =
+            AbridgedContent::searchedPrefix(launch.text.size(), [&](qint64 bytes) { return launch.text.read(bytes); });
+        if (start) {
+            item.plainText = start->text;
+            if (start->cut) item.abridged = true;
+            return;
+        }
+    }
+    keepSearchedStart(wholeValue(launch.db, "plain_text", rowid), item);
+}
+
+void readHtmlInPlace(LaunchRead& launch, qint64 rowid, ClipboardItem& item)
+{
+    if (launch.html.open(rowid)) {
+        if (launch.html.size() > AbridgedContent::maxPayloadBytes) {
+            item.abridged = true;
+            return;
+        }
+        if (const std::optional<QByteArray> bytes = launch.html.read(launch.html.size())) {
+            item.htmlString = QString::fromUtf8(*bytes);
+            return;
+        }
+    }
+    keepSmallHtml(wholeValue(launch.db, "html_string", rowid), item);
+}
+
+// Fills in the text, RTF and HTML of the row: whole, or abridged for the
+// launch.
+void decodeContent(const Statement& s, LaunchRead* launch, ClipboardItem& item)
+{
+    if (!launch) {
+        item.plainText = s.text(2);
+        item.rtfData = s.blob(3);
+        item.htmlString = s.text(4);
+        return;
+    }
+    const qint64 rowid = s.int64(22);
+    if (s.int64(20) != 0)
+        readTextInPlace(*launch, rowid, item);
+    else if (!s.isNull(2) && s.utf8(2).size() > SearchEngine::kSearchedCharacters)
+        keepSearchedStart(s.utf8(2), item);
+    else
+        item.plainText = s.text(2);
+    item.rtfData = s.blob(3);
+    if (s.int64(19) != 0) item.abridged = true;
+    if (s.int64(21) != 0)
+        readHtmlInPlace(*launch, rowid, item);
+    else if (!s.isNull(4) && s.utf8(4).size() > AbridgedContent::maxPayloadBytes)
+        item.abridged = true;
+    else
+        item.htmlString = s.text(4);
+}
+
+// A text column, shared with equal texts when an interner is given.
+std::optional<QString> sharedText(const Statement& s, int column, TextInterner* interner)
+{
+    if (!interner || s.isNull(column)) return s.text(column);
+    return interner->text(s.utf8(column));
+}
+
+// A short text column as UTF-16 on the stack: the id and the kind of every
+// row are read without a heap string. Only ASCII can match what they are
+// compared with, so reading the bytes as Latin-1 decides as UTF-8 would.
+template <qsizetype Capacity, typename Parse>
+auto parseShort(const Statement& s, int column, Parse parse) -> decltype(parse(QStringView()))
+{
+    if (s.isNull(column)) return std::nullopt;
+    const QByteArrayView bytes = s.utf8(column);
+    if (bytes.size() > Capacity) return std::nullopt;
+    std::array<char16_t, Capacity> units;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        units[std::size_t(i)] = char16_t(static_cast<unsigned char>(bytes[i]));
+    return parse(QStringView(units.data(), bytes.size()));
+}
+
+// Reads a row into `item`; false when the row is skipped.
+// `launch`: the launch's abridged read, or none for whole rows.
+bool decodeItem(const Statement& s, LaunchRead* launch, ClipboardItem& item)
+{
+    TextInterner* names = launch ? &launch->names : nullptr;
+    const std::optional<QUuid> id = parseShort<36>(s, 0, [](QStringView text) { return UuidText::parse(text); });
+    if (!id) {
+        Log::write(QStringLiteral("[Kestrova] Skipping item row with an unreadable id"));
+        return false;
+    }
+    const std::optional<ItemKind> kind =
+        parseShort<16>(s, 1, [](QStringView text) { return ItemKinds::fromRawValue(text); });
+    if (!kind) {
+        Log::write(QStringLiteral("[Kestrova] Skipping item ") + UuidText::format(*id) +
+                   QStringLiteral(" with unknown kind"));
+        return false;
+    }
+    item.id = *id;
+    item.kind = *kind;
+    if (const std::optional<QString> pinboardText = s.text(17)) {
+        item.pinboardID = UuidText::parse(*pinboardText);
+        if (!item.pinboardID) {
+            Log::write(QStringLiteral("[Kestrova] Item ") + UuidText::format(*id) +
+                       QStringLiteral(" has an unreadable pinboard id; treating it as history"));
+        }
+    }
+    decodeContent(s, launch, item);
+    item.imageFileName = s.text(5);
+    item.thumbFileName = s.text(6);
+    item.fileURLPaths = decodePaths(s, 7, *id);
+    item.colorHex = s.text(8);
+    item.urlString = s.text(9);
+    item.sourceAppBundleID = sharedText(s, 10, names);
+    item.sourceAppName = sharedText(s, 11, names);
+    item.createdAt = s.real(12);
+    if (!s.isNull(13)) item.charCount = s.int64(13);
+    if (!s.isNull(14) && !s.isNull(15)) item.pixelSize = PixelSize{s.int64(14), s.int64(15)};
+    item.byteCount = s.int64(16);
+    item.sortOrder = s.real(18);
+    return true;
+}
+
+void refuseAbridged(const ClipboardItem& item)
+{
+    if (item.abridged) throw DatabaseError::abridgedItem(UuidText::format(item.id));
+}
+
+QList<QUuid> idsOf(const QList<ClipboardItem>& items)
+{
+    QList<QUuid> ids;
+    ids.reserve(items.size());
+    for (const ClipboardItem& item : items) ids.append(item.id);
+    return ids;
+}
+
+} // namespace
+
+Database::Database(const std::filesystem::path& directory)
+{
+    PrivateDirectory::create(directory);
+    m_filePath = directory / fileName;
+    PrivateDirectory::createPrivateFile(m_filePath);
+
+    sqlite3* handle = nullptr;
+    const int result = sqlite3_open_v2(m_filePath.c_str(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (result != SQLITE_OK || !handle) {
+        const QString message =
+            handle ? sqliteMessage(handle) : QStringLiteral("sqlite3_open_v2 status ") + QString::number(result);
+        if (handle) sqlite3_close_v2(handle);
+        throw DatabaseError::openFailed(QString::fromStdString(m_filePath.string()), message);
+    }
+    m_handle = handle;
+    sqlite3_busy_timeout(m_handle, 3000);
+
+    try {
+        // The version is read before anything writes to the file (switching
+        // the journal mode does), so a newer file is refused untouched.
+        const int version = currentSchemaVersion();
+        if (version > kSchemaVersion) throw DatabaseError::unsupportedSchemaVersion(version);
+        configure();
+        migrate(version);
+    } catch (...) {
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    if (m_handle) sqlite3_close_v2(m_handle);
+}
+
+void Database::configure()
+{
+    Statement journal(m_handle, QStringLiteral("PRAGMA journal_mode = WAL;"));
+    journal.step(); // a row or the end; the reported mode does not matter
+    execute(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    execute(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+    execute(QStringLiteral("PRAGMA secure_delete = ON;"));
+}
+
+int Database::currentSchemaVersion()
+{
+    Statement s(m_handle, QStringLiteral("PRAGMA user_version;"));
+    if (!s.step()) return 0;
+    return int(s.int64(0));
+}
+
+void Database::migrate(int version)
+{
+    execute(QString::fromUtf8(kCreateItems));
+    execute(QString::fromUtf8(kCreatePinboards));
+    execute(QString::fromUtf8(kCreateCreatedAtIndex));
+    execute(QString::fromUtf8(kCreatePinboardIndex));
+    if (version != kSchemaVersion) {
+        execute(QStringLiteral("PRAGMA user_version = ") + QString::number(kSchemaVersion) + QStringLiteral(";"));
+    }
+}
+
+void Database::execute(const QString& sql)
+{
+    char* error = nullptr;
+    const int result = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (result != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : sqliteMessage(m_handle);
+        sqlite3_free(error);
+        throw DatabaseError::executeFailed(sql, message);
+    }
+    sqlite3_free(error);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(m_handle);
+}
+
+template <typename Body> auto Database::inTransaction(Body body)
+{
+    execute(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"));
+    try {
+        auto result = body();
+        execute(QStringLiteral("COMMIT TRANSACTION;"));
+        return result;
+    } catch (...) {
+        try {
+            execute(QStringLiteral("ROLLBACK TRANSACTION;"));
+        } catch (const DatabaseError& rollbackError) {
+            Log::write(QStringLiteral("[Kestrova] Rollback failed: ") + rollbackError.message());
+        }
+        throw;
+    }
+}
+
+QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind,
+                                          bool abridged)
+{
+    QString columns = kColumns;
+    if (abridged) {
+        Statement encoding(m_handle, QStringLiteral("PRAGMA encoding;"));
+        columns = abridgedColumns(encoding.step() && encoding.utf8(0) == QByteArrayView("UTF-8"));
+    }
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM items");
+    if (!whereClause.isEmpty()) sql += u' ' + whereClause;
+    sql += u' ' + orderClause + u';';
+    Statement s(m_handle, sql);
+    if (bind) bind(s);
+    QList<ClipboardItem> items;
+    std::optional<LaunchRead> launch;
+    if (abridged) {
+        // The whole history at once: sized up front, so that the list is
+        // never moved while it grows.
+        Statement count(m_handle, QStringLiteral("SELECT count(*) FROM items;"));
+        if (count.step()) items.reserve(count.int64(0));
+        launch.emplace(m_handle);
+    }
+    while (s.step()) {
+        // Read in place: a launch fills 100,000 items, and each move costs.
+        if (!decodeItem(s, launch ? &*launch : nullptr, items.emplaceBack())) items.removeLast();
+    }
+    return items;
+}
+
+Database::Contents Database::loadAll()
+{
+    Contents contents;
+    contents.items = fetchItems({}, QStringLiteral("ORDER BY created_at DESC"), {}, true);
+    Statement s(m_handle,
+                QStringLiteral("SELECT id, name, color_name, sort_order FROM pinboards ORDER BY sort_order ASC, name ASC;"));
+    while (s.step()) {
+        const std::optional<QString> idText = s.text(0);
+        const std::optional<QUuid> id = idText ? UuidText::parse(*idText) : std::nullopt;
+        if (!id) {
+            Log::write(QStringLiteral("[Kestrova] Skipping pinboard row with an unreadable id"));
+            continue;
+        }
+        contents.pinboards.append(Pinboard{*id, s.text(1).value_or(QString()),
+                                           s.text(2).value_or(QStringLiteral("blue")), s.real(3)});
+    }
+    return contents;
+}
+
+std::optional<ClipboardItem> Database::loadItem(const QUuid& id)
+{
+    QList<ClipboardItem> rows = fetchItems(QStringLiteral("WHERE id = ?1"), QString(),
+                                           [&](Statement& s) { s.bindText(1, UuidText::format(id)); });
+    if (rows.isEmpty()) return std::nullopt;
+    return std::move(rows.first());
+}
+
+void Database::insertItemRow(const ClipboardItem& item)
+{
+    QStringList placeholders;
+    for (int i = 1; i <= 19; ++i) placeholders << QStringLiteral("?%1").arg(i);
+    Statement s(m_handle, QStringLiteral("INSERT OR REPLACE INTO items (") + kColumns + QStringLiteral(")\nVALUES (") +
+                              placeholders.join(QStringLiteral(", ")) + QStringLiteral(");"));
+    bindItem(item, s);
+    s.run();
+}
+
+void Database::insert(const ClipboardItem& item)
+{
+    refuseAbridged(item);
+    insertItemRow(item);
+}
+
+void Database::update(const ClipboardItem& item)
+{
+    refuseAbridged(item);
+    QStringList assignments;
+    const QStringList columns = kColumns.split(QStringLiteral(", "));
+    for (qsizetype i = 0; i < columns.size(); ++i) assignments << columns[i] + QStringLiteral(" = ?%1").arg(i + 1);
+    Statement s(m_handle, QStringLiteral("UPDATE items SET ") + assignments.join(QStringLiteral(", ")) +
+                              QStringLiteral(" WHERE id = ?20;"));
+    bindItem(item, s);
+    s.bindText(20, UuidText::format(item.id));
+    s.run();
+    if (changes() == 0) insertItemRow(item);
+}
+
+void Database::insertPinboardRow(const Pinboard& pinboard)
+{
+    Statement s(m_handle, QStringLiteral("INSERT OR REPLACE INTO pinboards (id, name, color_name, sort_order)\n"
+                                         "VALUES (?1, ?2, ?3, ?4);"));
+    s.bindText(1, UuidText::format(pinboard.id));
+    s.bindText(2, pinboard.name);
+    s.bindText(3, pinboard.colorName);
+    s.bindDouble(4, pinboard.sortOrder);
+    s.run();
+}
+
+void Database::insert(const Pinboard& pinboard)
+{
+    insertPinboardRow(pinboard);
+}
+
+void Database::update(const Pinboard& pinboard)
+{
+    Statement s(m_handle, QStringLiteral("UPDATE pinboards SET name = ?1, color_name = ?2, sort_order = ?3 WHERE id = ?4;"));
+    s.bindText(1, pinboard.name);
+    s.bindText(2, pinboard.colorName);
+    s.bindDouble(3, pinboard.sortOrder);
+    s.bindText(4, UuidText::format(pinboard.id));
+    s.run();
+    if (changes() == 0) insertPinboardRow(pinboard);
+}
+
+QList<ClipboardItem> Database::pruneHistory(qint64 keepingLatest)
+{
+    if (keepingLatest <= 0) return {};
+    return inTransaction([&] {
+        // The usual answer is that nothing is over the limit, and finding
+        // that out must not visit every row: SQLite counts a whole table from
+        // its b-tree pages, and the pinboard copies are a short range of
+        // idx_items_pinboard.
+        const auto count = [&](const QString& sql) {
+            Statement s(m_handle, sql);
+            return s.step() ? s.int64(0) : qint64(0);
+        };
+        const qint64 historyCount = count(QStringLiteral("SELECT count(*) FROM items;")) -
+                                    count(QStringLiteral("SELECT count(*) FROM items WHERE pinboard_id IS NOT NULL;"));
+        if (historyCount <= keepingLatest) return QList<ClipboardItem>();
+        // The rows beyond the newest `keepingLatest` are the oldest
+        // `historyCount - keepingLatest`: walking idx_items_created_at from
+        // the old end reads only those (and any older pinboard copies), where
+        // skipping the newest ones with OFFSET would visit every entry.
+        QList<ClipboardItem> pruned = fetchItems(
+            QStringLiteral("WHERE rowid IN (SELECT rowid FROM items INDEXED BY idx_items_created_at "
+                           "WHERE pinboard_id IS NULL ORDER BY created_at ASC LIMIT ?1)"),
+            QStringLiteral("ORDER BY created_at DESC"),
+            [&](Statement& s) { s.bindInt64(1, historyCount - keepingLatest); });
+        if (!pruned.isEmpty()) deleteItemsWithoutTransaction(idsOf(pruned));
+        return pruned;
+    });
+}
+
+void Database::deleteItems(const QList<QUuid>& ids)
+{
+    if (ids.isEmpty()) return;
+    inTransaction([&] {
+        deleteItemsWithoutTransaction(ids);
+        return true;
+    });
+}
+
+void Database::deleteItemsWithoutTransaction(const QList<QUuid>& ids)
+{
+    for (qsizetype start = 0; start < ids.size(); start += kDeleteChunk) {
+        const qsizetype count = std::min(kDeleteChunk, ids.size() - start);
+        QStringList placeholders;
+        for (qsizetype i = 0; i < count; ++i) placeholders << QStringLiteral("?");
+        Statement s(m_handle, QStringLiteral("DELETE FROM items WHERE id IN (") +
+                                  placeholders.join(QStringLiteral(", ")) + QStringLiteral(");"));
+        for (qsizetype i = 0; i < count; ++i) s.bindText(int(i + 1), UuidText::format(ids[start + i]));
+        s.run();
+    }
+}
+
+QList<ClipboardItem> Database::clearHistory()
+{
+    QList<ClipboardItem> cleared = inTransaction([&] {
+        QList<ClipboardItem> items =
+            fetchItems(QStringLiteral("WHERE pinboard_id IS NULL"), QStringLiteral("ORDER BY created_at DESC"));
+        if (!items.isEmpty()) Statement(m_handle, QStringLiteral("DELETE FROM items WHERE pinboard_id IS NULL;")).run();
+        return items;
+    });
+    if (!cleared.isEmpty()) {
+        try {
+            execute(QStringLiteral("VACUUM;"));
+            execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+        } catch (const DatabaseError& error) {
+            Log::write(QStringLiteral("[Kestrova] Could not compact the database after clearing history: ") +
+                       error.message());
+        }
+    }
+    return cleared;
+}
+
+QList<ClipboardItem> Database::deletePinboard(const QUuid& id)
+{
+    const QString idText = UuidText::format(id);
+    return inTransaction([&] {
+        QList<ClipboardItem> items =
+            fetchItems(QStringLiteral("WHERE pinboard_id = ?1"), QStringLiteral("ORDER BY sort_order DESC, created_at DESC"),
+                       [&](Statement& s) { s.bindText(1, idText); });
+        Statement deleteItems(m_handle, QStringLiteral("DELETE FROM items WHERE pinboard_id = ?1;"));
+        deleteItems.bindText(1, idText);
+        deleteItems.run();
+        Statement deleteBoard(m_handle, QStringLiteral("DELETE FROM pinboards WHERE id = ?1;"));
+        deleteBoard.bindText(1, idText);
+        deleteBoard.run();
+        return items;
+    });
+}

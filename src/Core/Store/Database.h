@@ -1,0 +1,74 @@
+#pragma once
+#include "Core/Models/ClipboardItem.h"
+#include "Core/Store/DatabaseError.h"
+#include "Core/Models/Pinboard.h"
+
+#include <QList>
+#include <QUuid>
+#include <filesystem>
+#include <functional>
+
+struct sqlite3;
+class Statement;
+
+// The SQLite store of every history item and pinboard. Every operation is
+// synchronous on the caller's thread and either completes or throws a
+// DatabaseError (std::filesystem::filesystem_error when the folder cannot be
+// created). It keeps nothing in memory.
+class Database {
+public:
+    struct Contents {
+        QList<ClipboardItem> items; // newest first
+        QList<Pinboard> pinboards;  // by sort order, then name
+    };
+
+    static constexpr const char* fileName = "kestrova.sqlite3";
+
+    explicit Database(const std::filesystem::path& directory);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::filesystem::path& filePath() const { return m_filePath; }
+    // The open connection, for diagnostics and tests; owned by this object.
+    sqlite3* handle() const { return m_handle; }
+
+    // Long items come abridged (ClipboardItem::abridged): a text longer
+    // than the search reads keeps only the start the search reads, an HTML or
+    // RTF payload over AbridgedContent::maxPayloadBytes is left out. Every
+    // other column is read whole.
+    Contents loadAll();
+    // The whole row with that id, or none.
+    std::optional<ClipboardItem> loadItem(const QUuid& id);
+    // Writing an abridged item would store part of its content over the
+    // whole: both refuse it with DatabaseError::abridgedItem.
+    void insert(const ClipboardItem& item);
+    void update(const ClipboardItem& item);
+    void insert(const Pinboard& pinboard);
+    void update(const Pinboard& pinboard);
+    // Deletes every history row beyond the newest `count`; returns them, newest first.
+    QList<ClipboardItem> pruneHistory(qint64 keepingLatest);
+    void deleteItems(const QList<QUuid>& ids);
+    // Deletes every history row (pinboard rows stay); returns them, newest first.
+    QList<ClipboardItem> clearHistory();
+    // Deletes the pinboard and its items; returns the items.
+    QList<ClipboardItem> deletePinboard(const QUuid& id);
+
+private:
+    using Binder = std::function<void(Statement&)>;
+
+    void configure();
+    int currentSchemaVersion();
+    void migrate(int version);
+    void execute(const QString& sql);
+    QList<ClipboardItem> fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind = {},
+                                    bool abridged = false);
+    void deleteItemsWithoutTransaction(const QList<QUuid>& ids);
+    void insertItemRow(const ClipboardItem& item);
+    void insertPinboardRow(const Pinboard& pinboard);
+    int changes() const;
+    template <typename Body> auto inTransaction(Body body);
+
+    sqlite3* m_handle = nullptr;
+    std::filesystem::path m_filePath;
+};

@@ -1,0 +1,286 @@
+// The store's state, loading, visible items, selection and the history-limit
+// observer. Captures and deletion: HistoryStoreHistory.cpp; pinboards:
+// HistoryStorePinboards.cpp.
+#include "Core/Store/HistoryStore.h"
+
+#include "Core/Settings/AppSettings.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/ImageStorage.h"
+#include "Core/Log.h"
+#include "Core/Search/SearchEngine.h"
+#include "Core/Models/UuidText.h"
+
+#include <QCollator>
+#include <QSet>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool newerFirst(const ClipboardItem& a, const ClipboardItem& b)
+{
+    return a.createdAt > b.createdAt;
+}
+
+// Tab order: sortOrder ascending, then the name in the locale's
+// case-insensitive collation.
+void sortPinboards(QList<Pinboard>& pinboards)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(pinboards.begin(), pinboards.end(), [&](const Pinboard& a, const Pinboard& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(Database& database, AppSettings& settings, QString imagesDirectory, Clock& clock,
+                           Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_database(database), m_settings(settings), m_imagesDirectory(std::move(imagesDirectory)),
+      m_clock(clock), m_scheduler(scheduler)
+{
+    try {
+        Database::Contents contents = m_database.loadAll();
+        m_items = std::move(contents.items);
+        m_pinboards = std::move(contents.pinboards);
+    } catch (const DatabaseError& error) {
+        log(QStringLiteral("failed to load database: ") + error.message());
+        m_items.clear();
+        m_pinboards.clear();
+    }
+    // The database already reads newest first; sorting only when it did not
+    // spares a 100,000-item launch a pass of moves. Both sorts are stable, so
+    // equal keys keep the database's order.
+    if (!std::is_sorted(m_items.cbegin(), m_items.cend(), newerFirst))
+        std::stable_sort(m_items.begin(), m_items.end(), newerFirst);
+    sortPinboards(m_pinboards);
+
+    const auto newestHistoryItem =
+        std::find_if(m_items.cbegin(), m_items.cend(), [](const ClipboardItem& item) { return !item.pinboardID; });
+    if (newestHistoryItem != m_items.cend()) m_selectedItemID = newestHistoryItem->id;
+
+    observeHistoryLimit();
+}
+
+void HistoryStore::setSelectedTab(const PanelTab& tab)
+{
+    emit objectWillChange();
+    emit selectedTabChanged(tab);
+    const bool changed = tab != m_selectedTab;
+    m_selectedTab = tab;
+    if (changed) reconcileSelection();
+}
+
+void HistoryStore::setSearchQuery(const QString& query)
+{
+    emit objectWillChange();
+    emit searchQueryChanged(query);
+    const bool changed = query != m_searchQuery;
+    m_searchQuery = query;
+    if (changed) reconcileSelection();
+}
+
+void HistoryStore::setSelectedItemID(const std::optional<QUuid>& id)
+{
+    emit objectWillChange();
+    emit selectedItemIDChanged(id);
+    m_selectedItemID = id;
+}
+
+QList<ClipboardItem> HistoryStore::historyItemsBeyond(qsizetype count) const
+{
+    QList<ClipboardItem> beyond;
+    qsizetype seen = 0;
+    for (const ClipboardItem& item : m_items) {
+        if (!item.pinboardID && seen++ >= count) beyond.append(item);
+    }
+    return beyond;
+}
+
+QList<ClipboardItem> HistoryStore::historyItems() const
+{
+    const bool allHistory =
+        std::none_of(m_items.cbegin(), m_items.cend(), [](const ClipboardItem& item) { return item.pinboardID; });
+    // The common case shares the list instead of copying every item.
+    if (allHistory) return m_items;
+    QList<ClipboardItem> history;
+    history.reserve(m_items.size());
+    for (const ClipboardItem& item : m_items) {
+        if (!item.pinboardID) history.append(item);
+    }
+    return history;
+}
+
+QList<ClipboardItem> HistoryStore::itemsIn(const QUuid& pinboardID) const
+{
+    QList<ClipboardItem> copies;
+    for (const ClipboardItem& item : m_items) {
+        if (item.pinboardID == pinboardID) copies.append(item);
+    }
+    std::stable_sort(copies.begin(), copies.end(), [](const ClipboardItem& a, const ClipboardItem& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
+        return a.createdAt > b.createdAt;
+    });
+    return copies;
+}
+
+const QList<ClipboardItem>& HistoryStore::visibleItems()
+{
+    VisibleKey key{m_itemsVersion, m_selectedTab, m_searchQuery};
+    if (m_cachedVisibleKey == key) return m_cachedVisibleItems;
+    const std::optional<QUuid>& pinboardID = m_selectedTab.pinboardID();
+    QList<ClipboardItem> base = pinboardID ? itemsIn(*pinboardID) : historyItems();
+    m_cachedVisibleItems = SearchEngine::filter(base, m_searchQuery);
+    m_cachedVisibleKey = std::move(key);
+    return m_cachedVisibleItems;
+}
+
+void HistoryStore::reconcileSelection()
+{
+    const QList<ClipboardItem>& visible = visibleItems();
+    if (m_selectedItemID) {
+        const QUuid selected = *m_selectedItemID;
+        const bool stillVisible = std::any_of(visible.cbegin(), visible.cend(),
+                                              [&](const ClipboardItem& item) { return item.id == selected; });
+        if (stillVisible) return;
+    }
+    selectFirstVisibleItem();
+}
+
+void HistoryStore::selectFirstVisibleItem()
+{
+    const QList<ClipboardItem>& visible = visibleItems();
+    setSelectedItemID(visible.isEmpty() ? std::nullopt : std::optional<QUuid>(visible.first().id));
+}
+
+void HistoryStore::moveSelection(int delta)
+{
+    const QList<ClipboardItem>& visible = visibleItems();
+    if (visible.isEmpty()) {
+        setSelectedItemID(std::nullopt);
+        return;
+    }
+    if (m_selectedItemID) {
+        const QUuid selected = *m_selectedItemID;
+        const auto found = std::find_if(visible.cbegin(), visible.cend(),
+                                        [&](const ClipboardItem& item) { return item.id == selected; });
+        if (found != visible.cend()) {
+            const qint64 target = std::clamp<qint64>(qint64(found - visible.cbegin()) + delta, 0, visible.size() - 1);
+            setSelectedItemID(visible.at(target).id);
+            return;
+        }
+    }
+    setSelectedItemID(visible.first().id);
+}
+
+qsizetype HistoryStore::insertionIndex(double date) const
+{
+    qsizetype low = 0;
+    qsizetype high = m_items.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (m_items.at(middle).createdAt > date)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+void HistoryStore::willChangeItems()
+{
+    emit objectWillChange();
+    m_cachedVisibleKey.reset();
+    m_cachedVisibleItems = QList<ClipboardItem>();
+}
+
+void HistoryStore::didChangeItems()
+{
+    ++m_itemsVersion;
+    emit itemsChanged(m_items);
+}
+
+void HistoryStore::didChangePinboards()
+{
+    emit pinboardsChanged(m_pinboards);
+}
+
+bool HistoryStore::removeItems(const QSet<QUuid>& ids)
+{
+    // Most removals name a few items (a prune names one): comparing each id
+    // with those few costs far less than hashing every item's id. Every item
+    // is looked at, since one id may name two items (rows whose ids differ
+    // only in case).
+    std::vector<QUuid> few;
+    if (ids.size() <= 16) few.assign(ids.cbegin(), ids.cend());
+    const auto listed = [&](const ClipboardItem& item) {
+        return few.empty() ? ids.contains(item.id) : std::find(few.cbegin(), few.cend(), item.id) != few.cend();
+    };
+    const qsizetype first = std::find_if(m_items.cbegin(), m_items.cend(), listed) - m_items.cbegin();
+    if (first == m_items.size()) return false;
+
+    willChangeItems();
+    // One pass that closes the gaps from the first removed item on.
+    qsizetype kept = first;
+    for (qsizetype i = first + 1; i < m_items.size(); ++i) {
+        if (!listed(m_items.at(i))) m_items[kept++] = std::move(m_items[i]);
+    }
+    m_items.resize(kept);
+    didChangeItems();
+    return true;
+}
+
+bool HistoryStore::containsItem(const QUuid& id) const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(), [&](const ClipboardItem& item) { return item.id == id; });
+}
+
+void HistoryStore::deleteImageFiles(const QList<ClipboardItem>& items) const
+{
+    ImageStorage::deleteFiles(items, m_imagesDirectory);
+}
+
+void HistoryStore::observeHistoryLimit()
+{
+    connect(&m_settings, &AppSettings::historyLimitChanged, this, &HistoryStore::onHistoryLimitChanged);
+}
+
+// The settings publish before they store: the pruning runs on a later
+// main-loop turn and reads the limit then.
+void HistoryStore::onHistoryLimitChanged(int limit)
+{
+    if (m_lastHistoryLimit == limit) return;
+    m_lastHistoryLimit = limit;
+    m_scheduler.schedule(0, this, [this] { applyHistoryLimit(); });
+}
+
+std::optional<ClipboardItem> HistoryStore::completeItem(const ClipboardItem& item)
+{
+    if (!item.abridged) return item;
+    std::optional<ClipboardItem> row;
+    try {
+        row = m_database.loadItem(item.id);
+    } catch (const DatabaseError& error) {
+        log(QStringLiteral("failed to load the content of item ") + UuidText::format(item.id) + QStringLiteral(": ") +
+            error.message());
+        return std::nullopt;
+    }
+    if (!row) {
+        log(QStringLiteral("item ") + UuidText::format(item.id) + QStringLiteral(" is no longer in the database"));
+        return std::nullopt;
+    }
+    // Only the content was left out; everything else is the store's.
+    ClipboardItem whole = item;
+    whole.plainText = std::move(row->plainText);
+    whole.rtfData = std::move(row->rtfData);
+    whole.htmlString = std::move(row->htmlString);
+    whole.abridged = false;
+    return whole;
+}
+
+void HistoryStore::log(const QString& message)
+{
+    Log::write(QStringLiteral("Kestrova HistoryStore: ") + message);
+}

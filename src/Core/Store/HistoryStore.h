@@ -1,0 +1,174 @@
+#pragma once
+#include "Core/Models/ClipboardItem.h"
+#include "Core/Clock.h"
+#include "Core/Models/PanelTab.h"
+#include "Core/Models/Pinboard.h"
+#include "Core/Scheduler.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class Database;
+
+// The one in-memory model of the history, the pinboards and their copies,
+// with the shelf's navigation state (tab, search query, selected item) and a
+// cache of the visible items. Every change of items or pinboards goes through
+// it and on to the database; a failed database call is logged and the
+// in-memory change stays. Main thread only.
+//
+// Invariants: items() is ordered by createdAt, newest first, history items and
+// pinboard copies alike; a history item has no pinboardID; pinboards() is in
+// tab order (sortOrder ascending, then name, case-insensitively, at load).
+//
+// Publishing: every change first emits objectWillChange().
+// - selectedTab, searchQuery and selectedItemID follow AppSettings: every
+//   assignment, also of an unchanged value, emits xChanged(newValue) BEFORE
+//   the value is stored (a slot that reads the getter still sees the old
+//   value); only then does the assignment's rule run.
+// - items and pinboards are changed in place, and itemsChanged /
+//   pinboardsChanged carry the store's own list AFTER the change, once per
+//   operation. Publishing a 100,000-item list before storing it would need a
+//   second list, a full copy, on every capture. Inside these signals the
+//   getters and visibleItems() already show the new state.
+class HistoryStore : public QObject {
+    Q_OBJECT
+
+  public:
+    // Loads everything from the database (an unreadable database gives an
+    // empty store and a log line), selects the newest history item and
+    // starts following the history limit. The limit is not applied here; the
+    // first capture applies it. Pruned and deleted items' image files are
+    // removed from imagesDirectory. All references must outlive the store.
+    HistoryStore(Database& database, AppSettings& settings, QString imagesDirectory,
+                 Clock& clock = SystemClock::shared(), Scheduler& scheduler = MainQueueScheduler::shared(),
+                 QObject* parent = nullptr);
+
+    // Where new pinboard and copy ids come from (QUuid::createUuid unless
+    // replaced; tests use fixed ids).
+    void setIdGenerator(std::function<QUuid()> generator) { m_newID = std::move(generator); }
+
+    // References to the store's lists: valid until the next change; copy
+    // them to keep them.
+    const QList<ClipboardItem>& items() const { return m_items; }
+    const QList<Pinboard>& pinboards() const { return m_pinboards; }
+    const PanelTab& selectedTab() const { return m_selectedTab; }
+    const QString& searchQuery() const { return m_searchQuery; }
+    const std::optional<QUuid>& selectedItemID() const { return m_selectedItemID; }
+
+    // A tab or query different from the current one reconciles the selection:
+    // the selected item stays when it is still visible, else the first
+    // visible item is selected (or none).
+    void setSelectedTab(const PanelTab& tab);
+    void setSearchQuery(const QString& query);
+    void setSelectedItemID(const std::optional<QUuid>& id);
+
+    // The items without a pinboard, newest first.
+    QList<ClipboardItem> historyItems() const;
+    // The pinboard's copies by sortOrder, then createdAt, both descending.
+    QList<ClipboardItem> itemsIn(const QUuid& pinboardID) const;
+    // The current tab's items filtered by the search query, cached per item
+    // change, tab and query: a repeated read returns the cached list itself
+    // (valid until the next change of the store).
+    const QList<ClipboardItem>& visibleItems();
+    // Moves the selection by delta within visibleItems(), clamped to its
+    // ends; with nothing (visible) selected, selects the first item.
+    void moveSelection(int delta);
+
+    // The item with its whole content: the item itself unless it is
+    // abridged (see ClipboardItem::abridged), else the item with the text,
+    // RTF and HTML of its database row. None, with a log line, when the row
+    // cannot be read or is gone. Whatever writes an item anywhere (the
+    // clipboard, the database) completes it first.
+    std::optional<ClipboardItem> completeItem(const ClipboardItem& item);
+
+    // A captured copy: refreshes the newest history item when it holds the
+    // same content (new date, moved to the front; the capture's own image
+    // files are deleted), else inserts it as a history item by its date and
+    // applies the history limit.
+    void addCapturedItem(ClipboardItem item);
+    // Prunes the history to AppSettings::historyLimit() (0: no limit) in the
+    // database, memory and the images folder. Pinboard copies never count.
+    void applyHistoryLimit();
+    // Deletes history items or pinboard copies; unknown ids are ignored.
+    void deleteItems(const QList<QUuid>& ids);
+    // Deletes every history item; pinboard copies stay.
+    void clearHistory();
+
+    // A pinboard after the others: the name trimmed ("Pinboard" when blank),
+    // an unknown colour name gives "blue". The tab is not changed.
+    Pinboard createPinboard(const QString& name, const QString& colorName);
+    // A blank name or an unknown colour name keeps the old value.
+    void renamePinboard(const QUuid& id, const QString& name, const QString& colorName);
+    // Deletes the pinboard with its copies and their files; the history items
+    // they were copied from keep theirs.
+    void deletePinboard(const QUuid& id);
+    // Puts copies of the items on the pinboard, each with its own id, its own
+    // image files and a sortOrder above every earlier copy there. Items
+    // already on that pinboard are skipped; an id given twice gives two copies.
+    void addItems(const QList<QUuid>& ids, const QUuid& pinboardID);
+
+  signals:
+    void objectWillChange();
+    void itemsChanged(const QList<ClipboardItem>& items);
+    void pinboardsChanged(const QList<Pinboard>& pinboards);
+    void selectedTabChanged(const PanelTab& selectedTab);
+    void searchQueryChanged(const QString& searchQuery);
+    void selectedItemIDChanged(const std::optional<QUuid>& selectedItemID);
+
+  private:
+    struct VisibleKey {
+        qint64 version = 0;
+        PanelTab tab = PanelTab::clipboard();
+        QString query;
+        bool operator==(const VisibleKey&) const = default;
+    };
+
+    // Before an in-place change of m_items: announces it and lets go of the
+    // cached visible list, which may share the list's data and would
+    // otherwise force a full copy on the change.
+    void willChangeItems();
+    // After it: bumps the version and publishes.
+    void didChangeItems();
+    void didChangePinboards();
+
+    void reconcileSelection();
+    // The selection of the first visible item, or none.
+    void selectFirstVisibleItem();
+    qsizetype insertionIndex(double date) const;
+    void observeHistoryLimit();
+    void onHistoryLimitChanged(int limit);
+    // Removes every item whose id is listed, publishing once; true when any went.
+    bool removeItems(const QSet<QUuid>& ids);
+    // The history items after the newest `count` of them, in list order.
+    QList<ClipboardItem> historyItemsBeyond(qsizetype count) const;
+    bool containsItem(const QUuid& id) const;
+    void deleteImageFiles(const QList<ClipboardItem>& items) const;
+    std::optional<QString> duplicateImageFile(const std::optional<QString>& fileName, const ClipboardItem& source,
+                                              const QUuid& newID) const;
+    static void log(const QString& message);
+
+    Database& m_database;
+    AppSettings& m_settings;
+    QString m_imagesDirectory;
+    Clock& m_clock;
+    Scheduler& m_scheduler;
+    std::function<QUuid()> m_newID = [] { return QUuid::createUuid(); };
+
+    QList<ClipboardItem> m_items;
+    QList<Pinboard> m_pinboards;
+    PanelTab m_selectedTab = PanelTab::clipboard();
+    QString m_searchQuery;
+    std::optional<QUuid> m_selectedItemID;
+
+    qint64 m_itemsVersion = 0;
+    std::optional<VisibleKey> m_cachedVisibleKey;
+    QList<ClipboardItem> m_cachedVisibleItems;
+    // The last history limit let through to the pruning (none before the first).
+    std::optional<int> m_lastHistoryLimit;
+};

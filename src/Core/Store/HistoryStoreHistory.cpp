@@ -1,0 +1,171 @@
+// Captured items, the history limit, deletion and clearing. A capture and a
+// deletion by id change memory first and then the database; pruning and
+// clearing ask the database first, since they need the rows it removed. The
+// image files and the selection always come last.
+#include "Core/Settings/AppSettings.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/HistoryStore.h"
+
+#include <algorithm>
+
+namespace {
+
+QList<QUuid> idsOf(const QList<ClipboardItem>& items)
+{
+    QList<QUuid> ids;
+    ids.reserve(items.size());
+    for (const ClipboardItem& item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+QSet<QUuid> idSetOf(const QList<ClipboardItem>& items)
+{
+    QSet<QUuid> ids;
+    ids.reserve(items.size());
+    for (const ClipboardItem& item : items)
+        ids.insert(item.id);
+    return ids;
+}
+
+} // namespace
+
+void HistoryStore::addCapturedItem(ClipboardItem item)
+{
+    item.pinboardID.reset();
+    item.sortOrder = 0;
+
+    const auto newest = std::find_if(m_items.cbegin(), m_items.cend(),
+                                     [](const ClipboardItem& existing) { return !existing.pinboardID; });
+    // An abridged newest item is compared by its whole content; its kind
+    // decides first, so that most captures read no row.
+    std::optional<ClipboardItem> wholeNewest;
+    if (newest != m_items.cend()) {
+        if (!newest->abridged)
+            wholeNewest = *newest;
+        else if (newest->kind == item.kind)
+            wholeNewest = completeItem(*newest);
+    }
+    if (wholeNewest && item.hasSameContent(*wholeNewest)) {
+        // Only the date changes: the id, content, source and image files stay
+        // the existing item's. Memory keeps the item as it was loaded; the
+        // row is written whole.
+        const qsizetype position = newest - m_items.cbegin();
+        ClipboardItem refreshed = *newest;
+        refreshed.createdAt = m_clock.now();
+        wholeNewest->createdAt = refreshed.createdAt;
+        willChangeItems();
+        std::rotate(m_items.begin(), m_items.begin() + position, m_items.begin() + position + 1);
+        m_items.first() = refreshed;
+        didChangeItems();
+        try {
+            m_database.update(*wholeNewest);
+        } catch (const DatabaseError& error) {
+            log(QStringLiteral("failed to refresh duplicate item: ") + error.message());
+        }
+        // An identical image keeps the files it already had.
+        deleteImageFiles({item});
+        if (!m_selectedItemID) setSelectedItemID(refreshed.id);
+        return; // the history did not grow: no pruning
+    }
+
+    willChangeItems();
+    m_items.insert(insertionIndex(item.createdAt), item);
+    didChangeItems();
+    try {
+        m_database.insert(item);
+    } catch (const DatabaseError& error) {
+        log(QStringLiteral("failed to insert item: ") + error.message());
+    }
+    if (!m_selectedItemID) setSelectedItemID(item.id);
+    applyHistoryLimit();
+}
+
+void HistoryStore::applyHistoryLimit()
+{
+    const int limit = m_settings.historyLimit();
+    if (limit <= 0) return;
+    QList<ClipboardItem> pruned;
+    try {
+        pruned = m_database.pruneHistory(limit);
+    } catch (const DatabaseError& error) {
+        log(QStringLiteral("failed to prune history: ") + error.message());
+        // Removes them from memory, tries the database again and repairs the
+        // selection.
+        const QList<ClipboardItem> excess = historyItemsBeyond(limit);
+        if (!excess.isEmpty()) deleteItems(idsOf(excess));
+        return;
+    }
+    // Rows the database no longer had are trimmed from memory and disk only.
+    if (pruned.isEmpty()) pruned = historyItemsBeyond(limit);
+    if (pruned.isEmpty()) return;
+
+    const QSet<QUuid> prunedIDs = idSetOf(pruned);
+    removeItems(prunedIDs);
+    deleteImageFiles(pruned);
+    if (m_selectedItemID && prunedIDs.contains(*m_selectedItemID)) selectFirstVisibleItem();
+}
+
+void HistoryStore::deleteItems(const QList<QUuid>& ids)
+{
+    if (ids.isEmpty()) return;
+    const QSet<QUuid> wanted(ids.cbegin(), ids.cend());
+    QList<ClipboardItem> collected;
+    for (const ClipboardItem& item : std::as_const(m_items)) {
+        if (wanted.contains(item.id)) collected.append(item);
+    }
+    if (collected.isEmpty()) return;
+
+    // Where the selection stood, so that its neighbour takes its place.
+    qsizetype selectedPosition = 0;
+    bool selectedDeleted = false;
+    if (m_selectedItemID) {
+        const QUuid selected = *m_selectedItemID;
+        const QList<ClipboardItem>& visible = visibleItems();
+        const auto found = std::find_if(visible.cbegin(), visible.cend(),
+                                        [&](const ClipboardItem& item) { return item.id == selected; });
+        if (found != visible.cend()) selectedPosition = found - visible.cbegin();
+        selectedDeleted = wanted.contains(selected);
+    }
+
+    removeItems(idSetOf(collected));
+    try {
+        m_database.deleteItems(idsOf(collected));
+    } catch (const DatabaseError& error) {
+        log(QStringLiteral("failed to delete items: ") + error.message());
+    }
+    deleteImageFiles(collected);
+
+    if (selectedDeleted) {
+        const QList<ClipboardItem>& visible = visibleItems();
+        if (visible.isEmpty())
+            setSelectedItemID(std::nullopt);
+        else
+            setSelectedItemID(visible.at(std::min(selectedPosition, visible.size() - 1)).id);
+    }
+}
+
+void HistoryStore::clearHistory()
+{
+    QList<ClipboardItem> removed = historyItems();
+    if (removed.isEmpty()) return;
+    try {
+        QList<ClipboardItem> rows = m_database.clearHistory();
+        if (!rows.isEmpty()) removed = std::move(rows);
+    } catch (const DatabaseError& error) {
+        log(QStringLiteral("failed to clear history: ") + error.message());
+    }
+
+    // The pinboard copies go into a list of their own, so that the history
+    // (which `removed` may share) is never copied.
+    QList<ClipboardItem> copies;
+    for (const ClipboardItem& item : std::as_const(m_items)) {
+        if (item.pinboardID) copies.append(item);
+    }
+    willChangeItems();
+    m_items = std::move(copies);
+    didChangeItems();
+
+    deleteImageFiles(removed);
+    if (m_selectedItemID && !containsItem(*m_selectedItemID)) selectFirstVisibleItem();
+}

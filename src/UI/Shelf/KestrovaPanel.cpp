@@ -1,0 +1,27 @@
+#include "UI/Shelf/KestrovaPanel.h"
+
+#include <QVBoxLayout>
+
+KestrovaPanel::KestrovaPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("KestrovaPanel"));
+    setWindowTitle(QStringLiteral("Kestrova Shelf"));
+    // The content paints the dark background; the window itself stays clear.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(initialSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void KestrovaPanel::setContentView(QWidget* view)
+{
+    if (m_contentView) {
+        layout()->removeWidget(m_contentView);
+        m_contentView->deleteLater();
+    }
+    m_contentView = view;
+    if (view) layout()->addWidget(view);
+}

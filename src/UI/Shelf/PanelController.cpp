@@ -1,0 +1,275 @@
+#include "UI/Shelf/PanelController.h"
+
+#include "Core/AppNotifications.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Store/HistoryStore.h"
+#include "Core/Log.h"
+#include "UI/Shelf/KestrovaPanel.h"
+#include "UI/Shelf/PanelFrames.h"
+
+#include <QEasingCurve>
+#include <QPalette>
+#include <QPointer>
+#include <QPropertyAnimation>
+
+namespace {
+
+// The platform's standard ease-out and ease-in timing curves.
+QEasingCurve timingCurve(bool easeOut)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    if (easeOut)
+        curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    else
+        curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return curve;
+}
+
+// Fills the panel until the shelf's own view tree takes its place.
+QWidget* makeContentView()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("shelfContent"));
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    view->setPalette(palette);
+    view->setAutoFillBackground(true);
+    return view;
+}
+
+} // namespace
+
+PanelController::PanelController(HistoryStore& store, AppSettings& settings, Platform platform, QObject* parent)
+    : QObject(parent), m_store(store), m_settings(settings), m_platform(std::move(platform))
+{
+    subscribe();
+}
+
+PanelController::~PanelController()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
+        disconnect(connection);
+    // The slide points at the panel: it goes first.
+    delete m_slide;
+    m_slide = nullptr;
+    m_panel.reset();
+}
+
+void PanelController::subscribe()
+{
+    // Connections to this object die with it: nothing runs once it is gone.
+    m_cancellables << connect(&m_settings, &AppSettings::panelHeightChanged, this,
+                              [this](double height) { applyPanelHeight(height); });
+    applyPanelHeight(m_settings.panelHeight());
+    m_cancellables << connect(&m_store, &HistoryStore::selectedItemIDChanged, this,
+                              [this](const std::optional<QUuid>& id) { reconcilePreview(id); });
+    m_cancellables << connect(&m_platform.workspaceNotifications, &WorkspaceNotificationCenter::didActivateApplication,
+                              this, [this](const RunningApplication& application) {
+                                  if (application.processIdentifier != m_platform.workspace.currentProcessIdentifier())
+                                      hide();
+                              });
+}
+
+void PanelController::setPreviewShown(bool shown)
+{
+    emit isPreviewShownChanged(shown);
+    m_isPreviewShown = shown;
+}
+
+void PanelController::setSearchRevealed(bool revealed)
+{
+    emit isSearchRevealedChanged(revealed);
+    m_isSearchRevealed = revealed;
+}
+
+bool PanelController::isPanelVisible() const
+{
+    return m_panel && m_panel->isVisible();
+}
+
+KestrovaPanel& PanelController::ensurePanel()
+{
+    if (m_panel) return *m_panel;
+    m_panel = std::make_unique<KestrovaPanel>();
+    m_panel->setContentView(makeContentView());
+    m_slide = new QPropertyAnimation(m_panel.get(), "geometry", this);
+    m_slide->setDuration(slideDurationMs);
+    return *m_panel;
+}
+
+std::optional<ScreenGeometry> PanelController::panelScreen(const ScreenLayout& layout) const
+{
+    if (m_panel) {
+        if (std::optional<ScreenGeometry> screen = layout.screenHolding(m_panel->geometry())) return screen;
+    }
+    return layout.targetScreen();
+}
+
+void PanelController::stopSlide()
+{
+    if (!m_slide) return;
+    // Stopping leaves the panel where the slide had brought it; a stopped
+    // slide never reports completion.
+    disconnect(m_slideCompletion);
+    m_slide->stop();
+}
+
+void PanelController::slide(const QRect& to, bool easeOut, std::function<void()> completion)
+{
+    stopSlide();
+    m_slide->setEasingCurve(timingCurve(easeOut));
+    m_slide->setStartValue(m_panel->geometry());
+    m_slide->setEndValue(to);
+    m_slideCompletion = connect(m_slide, &QAbstractAnimation::finished, this, std::move(completion));
+    m_slide->start();
+}
+
+void PanelController::show()
+{
+    if (m_isHiding) {
+        ++m_hideGeneration;
+        m_isHiding = false;
+    } else if (isPanelVisible()) {
+        return;
+    }
+    m_hiddenByOutsideClickAt.reset();
+
+    const ScreenLayout layout = m_platform.screens();
+    const std::optional<ScreenGeometry> screen = layout.targetScreen();
+    if (!screen) {
+        Log::write(QStringLiteral("[Kestrova] no screen available; panel not shown"));
+        return;
+    }
+
+    m_previousApp = m_platform.workspace.frontmostApplication();
+    if (m_previousApp && m_previousApp->processIdentifier == m_platform.workspace.currentProcessIdentifier())
+        m_previousApp.reset();
+
+    const int height = PanelFrames::clampedHeight(screen->visibleFrame, m_settings.panelHeight());
+    m_finalFrame = PanelFrames::finalFrame(screen->visibleFrame, height);
+    const QRect offScreen = PanelFrames::belowScreen(m_finalFrame, screen->frame);
+
+    m_isSettled = false;
+    const QList<ClipboardItem>& visible = m_store.visibleItems();
+    m_store.setSelectedItemID(visible.isEmpty() ? std::nullopt : std::optional<QUuid>(visible.first().id));
+
+    KestrovaPanel& panel = ensurePanel();
+    if (panel.isVisible()) {
+        // It was sliding down: it goes back up from where it is.
+        stopSlide();
+        panel.setGeometry(m_finalFrame.x(), panel.geometry().y(), m_finalFrame.width(), height);
+    } else {
+        panel.setGeometry(offScreen);
+    }
+
+    setPreviewShown(false);
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
+
+    slide(m_finalFrame, true, [this] { didFinishShowing(); });
+}
+
+void PanelController::didFinishShowing()
+{
+    // A hide that started meanwhile stopped this slide; the test stays for
+    // completions that arrive late all the same.
+    if (!isPanelVisible() || m_isHiding) return;
+    m_panel->setGeometry(m_finalFrame);
+    m_isSettled = true;
+}
+
+void PanelController::hide()
+{
+    if (!isPanelVisible() || m_isHiding) return;
+    m_isHiding = true;
+    m_isSettled = false;
+    const int generation = ++m_hideGeneration;
+
+    setPreviewShown(false);
+    m_store.setSearchQuery(QString());
+    m_store.setSelectedItemID(std::nullopt);
+
+    emit AppNotifications::shared().kestrovaPanelWillHide();
+
+    stopSlide();
+    const QRect frame = m_panel->geometry();
+    const ScreenLayout layout = m_platform.screens();
+    QRect target;
+    if (const std::optional<ScreenGeometry> screen = panelScreen(layout))
+        target = PanelFrames::belowScreen(frame, screen->frame);
+    else // No screen at all: down by its own height.
+        target = frame.translated(0, std::max(frame.height(), 1));
+
+    slide(target, false, [this, generation] {
+        if (generation != m_hideGeneration) return; // a show came in between
+        m_panel->hide();
+        m_isHiding = false;
+    });
+}
+
+void PanelController::toggle()
+{
+    if (isPanelVisible() && !m_isHiding)
+        hide();
+    else
+        show();
+}
+
+void PanelController::toggleFromStatusItem()
+{
+    if (isPanelVisible() || m_isHiding) {
+        hide();
+        return;
+    }
+    if (m_hiddenByOutsideClickAt && m_platform.clock.now() - *m_hiddenByOutsideClickAt < outsideClickGraceSeconds) {
+        m_hiddenByOutsideClickAt.reset();
+        return;
+    }
+    show();
+}
+
+void PanelController::hideAfterOutsideClick()
+{
+    m_hiddenByOutsideClickAt = m_platform.clock.now();
+    hide();
+}
+
+void PanelController::applyPanelHeight(double panelHeight)
+{
+    if (!isPanelVisible() || m_isHiding) return;
+    const std::optional<ScreenGeometry> screen = panelScreen(m_platform.screens());
+    if (!screen) return;
+    m_finalFrame =
+        PanelFrames::finalFrame(screen->visibleFrame, PanelFrames::clampedHeight(screen->visibleFrame, panelHeight));
+    if (m_slide->state() == QAbstractAnimation::Running) {
+        // Sliding up: the slide ends at the new frame instead of putting the
+        // old one back when it completes.
+        m_slide->setEndValue(m_finalFrame);
+        return;
+    }
+    m_panel->setGeometry(m_finalFrame);
+}
+
+void PanelController::reconcilePreview(const std::optional<QUuid>& selectedItemID)
+{
+    if (!m_isPreviewShown) return;
+    if (selectedItemID) {
+        for (const ClipboardItem& item : m_store.visibleItems()) {
+            if (item.id == *selectedItemID) return;
+        }
+    }
+    setPreviewShown(false);
+}
+
+std::optional<ClipboardItem> PanelController::selectedItem() const
+{
+    const QList<ClipboardItem>& visible = m_store.visibleItems();
+    if (visible.isEmpty()) return std::nullopt;
+    if (const std::optional<QUuid>& id = m_store.selectedItemID()) {
+        for (const ClipboardItem& item : visible) {
+            if (item.id == *id) return item;
+        }
+    }
+    return visible.first();
+}
