@@ -1,0 +1,28 @@
+#pragma once
+#include <QColor>
+#include <QIcon>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+// The design's symbols by their system names ("xmark", "photo", "link",
+// "doc"), drawn from the freedesktop icon theme (Adwaita's symbolic icons)
+// or, where no theme has them, from drawings bundled with the program.
+// Symbols are single-colour shapes: every use tints them. Main thread only.
+namespace Symbols {
+
+// The icon for the name; null for a name the table does not know.
+QIcon icon(const QString& name);
+
+// The square a symbol occupies when drawn at the size of a `size`-point
+// font (the theme's icons have margins of their own, each entry corrects for
+// them).
+QSizeF boxSize(const QString& name, double size);
+
+// Draws the symbol tinted with `color`, centred on `center`. Tinted bitmaps
+// are kept per name, size, colour and pixel ratio, so redraws cost a copy.
+void paint(QPainter& painter, const QString& name, const QPointF& center, double size, const QColor& color);
+
+} // namespace Symbols

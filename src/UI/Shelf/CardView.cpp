@@ -1,0 +1,307 @@
+#include "UI/Shelf/CardView.h"
+
+#include "Core/Clock.h"
+#include "Core/Models/ColorHex.h"
+#include "UI/Common/Fonts.h"
+#include "UI/Common/GenericIcons.h"
+#include "UI/Common/Symbols.h"
+#include "UI/Shelf/CardAppIconCache.h"
+#include "UI/Shelf/CardBodies.h"
+#include "UI/Shelf/CardFormat.h"
+#include "UI/Shelf/CardShadow.h"
+#include "UI/Shelf/Theme.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace CardView {
+
+namespace {
+
+constexpr double cornerRadius = 12;
+constexpr double headerHeight = 54;
+constexpr double badgeSide = 26;
+constexpr double deleteSide = 22;
+constexpr double selectedScale = 1.02;
+
+QColor white(double alpha)
+{
+    return QColor::fromRgbF(1, 1, 1, float(alpha));
+}
+
+QColor black(double alpha)
+{
+    return QColor::fromRgbF(0, 0, 0, float(alpha));
+}
+
+QColor mix(const QColor& from, const QColor& to, double t)
+{
+    const auto lerp = [t](float a, float b) { return float(a + (b - a) * t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+double clamp01(double value)
+{
+    return value > 0 ? (value < 1 ? value : 1) : 0;
+}
+
+QRectF centredCard(const QRectF& rect)
+{
+    const QPointF centre = rect.center();
+    return {centre.x() - cardSize.width() / 2.0, centre.y() - cardSize.height() / 2.0, double(cardSize.width()),
+            double(cardSize.height())};
+}
+
+QPainterPath cardShape(const QRectF& card)
+{
+    QPainterPath path;
+    path.addRoundedRect(card, cornerRadius, cornerRadius);
+    return path;
+}
+
+QTransform selectionTransform(const QRectF& card, double selectionProgress)
+{
+    const double scale = 1 + (selectedScale - 1) * clamp01(selectionProgress);
+    const QPointF centre = card.center();
+    return QTransform::fromTranslate(centre.x(), centre.y()).scale(scale, scale).translate(-centre.x(), -centre.y());
+}
+
+// Image cards, and colour cards whose colour is light, carry dark header text.
+bool hasLightHeader(const ClipboardItem& item)
+{
+    if (item.kind == ItemKind::image) return true;
+    if (item.kind != ItemKind::color || !item.colorHex) return false;
+    const auto parsed = ColorHex::colorFromKestrovaHex(*item.colorHex);
+    return parsed && Theme::isLight(*parsed);
+}
+
+// The header's two text lines stacked, 2 points apart.
+struct HeaderFonts {
+    QFont kind, age;
+    double kindHeight, ageHeight;
+
+    explicit HeaderFonts(const QPaintDevice* device)
+        : kind(Fonts::system(13, QFont::DemiBold, device)), age(Fonts::system(11, QFont::Normal, device)),
+          kindHeight(QFontMetricsF(kind, const_cast<QPaintDevice*>(device)).height()),
+          ageHeight(QFontMetricsF(age, const_cast<QPaintDevice*>(device)).height())
+    {
+    }
+    double stackHeight() const { return kindHeight + 2 + ageHeight; }
+};
+
+// The header's row is top-aligned inside 8 points of padding, and the padded
+// row is centred in the 54-point header.
+double headerRowTop(const HeaderFonts& fonts)
+{
+    const double rowHeight = std::max(fonts.stackHeight(), badgeSide);
+    return (headerHeight - (rowHeight + 16)) / 2 + 8;
+}
+
+const QPaintDevice* referenceDevice()
+{
+    static const QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return &image;
+}
+
+// The badge's square in an unscaled card.
+QRectF badgeSquare(const QRectF& card)
+{
+    const HeaderFonts fonts(referenceDevice());
+    return {card.right() - 10 - badgeSide, card.top() + headerRowTop(fonts), badgeSide, badgeSide};
+}
+
+QRectF deleteCircle(const QRectF& card)
+{
+    const QRectF badge = badgeSquare(card);
+    const double inset = (badgeSide - deleteSide) / 2;
+    return badge.adjusted(inset, inset, -inset, -inset);
+}
+
+QIcon appIcon(const ClipboardItem& item, const State& state)
+{
+    if (state.appIcons) return state.appIcons->icon(item.sourceAppBundleID);
+    static const QIcon generic = GenericIcons::data();
+    return generic;
+}
+
+void paintHeader(QPainter& painter, const QRectF& card, const ClipboardItem& item, const State& state)
+{
+    const QRectF header(card.left(), card.top(), card.width(), headerHeight);
+    painter.fillRect(header, Theme::headerColor(item));
+
+    const bool light = hasLightHeader(item);
+    const HeaderFonts fonts(painter.device());
+    const double top = card.top() + headerRowTop(fonts);
+    const double left = card.left() + 10;
+    // The text column ends where the 26-point badge (6 points away) begins.
+    const double textWidth = card.width() - 20 - badgeSide - 6;
+    const QString kind = CardFormat::kindLabel(item.kind);
+    const QString age = state.now ? item.timeAgo(*state.now) : item.timeAgo();
+
+    painter.setFont(fonts.kind);
+    painter.setPen(light ? black(0.82) : white(0.95));
+    painter.drawText(QRectF(left, top, textWidth, fonts.kindHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     QFontMetricsF(fonts.kind, painter.device()).elidedText(kind, Qt::ElideRight, textWidth));
+    painter.setFont(fonts.age);
+    painter.setPen(light ? black(0.55) : white(0.66));
+    painter.drawText(QRectF(left, top + fonts.kindHeight + 2, textWidth, fonts.ageHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     QFontMetricsF(fonts.age, painter.device()).elidedText(age, Qt::ElideRight, textWidth));
+
+    const QRectF badge(card.right() - 10 - badgeSide, top, badgeSide, badgeSide);
+    const double hover = clamp01(state.hoverProgress);
+    if (hover < 1) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * (1 - hover));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(white(light ? 0.45 : 0.16));
+        painter.drawRoundedRect(badge, 6, 6);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF iconRect = badge.adjusted(2, 2, -2, -2);
+        appIcon(item, state).paint(&painter, iconRect.toAlignedRect());
+        painter.restore();
+    }
+    if (hover > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * hover);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = (badgeSide - deleteSide) / 2;
+        const QRectF circle = badge.adjusted(inset, inset, -inset, -inset);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(black(0.62));
+        painter.drawEllipse(circle);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(white(0.22), 1));
+        painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+        Symbols::paint(painter, QStringLiteral("xmark"), circle.center(), 9, Qt::white);
+        painter.restore();
+    }
+}
+
+void paintFooter(QPainter& painter, const QRectF& card, const ClipboardItem& item, const State& state)
+{
+    const QPaintDevice* device = painter.device();
+    const QFont metaFont = Fonts::system(10.5, QFont::Normal, device);
+    const QFontMetricsF metaMetrics(metaFont, device);
+    const QSizeF badge(18, 16);
+    const bool numbered = state.index >= 0 && state.index <= 8;
+    const double rowHeight = std::max(metaMetrics.height(), numbered ? badge.height() : 0.0);
+    const double footerHeight = 16 + rowHeight + 7;
+    const QRectF footer(card.left(), card.bottom() - footerHeight, card.width(), footerHeight);
+
+    QLinearGradient gradient(footer.topLeft(), footer.bottomLeft());
+    gradient.setColorAt(0, black(0));
+    gradient.setColorAt(0.5, black(0.45));
+    gradient.setColorAt(1, black(0.72));
+    painter.fillRect(footer, gradient);
+
+    // Row: metadata, a spacer of at least 4, the badge, 6 points apart; all
+    // aligned to the row's bottom.
+    const double rowBottom = footer.bottom() - 7;
+    const double left = footer.left() + 9;
+    const double right = footer.right() - 9;
+    const double textWidth = (right - left) - (numbered ? badge.width() + 6 : 0) - 6 - 4;
+    painter.setFont(metaFont);
+    painter.setPen(white(0.78));
+    painter.drawText(QRectF(left, rowBottom - metaMetrics.height(), textWidth, metaMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                     metaMetrics.elidedText(CardFormat::metadata(item), Qt::ElideMiddle, textWidth));
+    if (!numbered) return;
+    const QRectF badgeRect(right - badge.width(), rowBottom - badge.height(), badge.width(), badge.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::chipBackground());
+    painter.drawRoundedRect(badgeRect, 4, 4);
+    painter.setFont(Fonts::system(10, QFont::DemiBold, device));
+    painter.setPen(white(0.92));
+    painter.drawText(badgeRect, Qt::AlignCenter | Qt::TextSingleLine, QString::number(state.index + 1));
+    painter.restore();
+}
+
+void paintBorder(QPainter& painter, const QRectF& card, double selection)
+{
+    const double width = 1 + 2 * selection;
+    const QColor color = mix(Theme::cardBorder(), Theme::selection(), selection);
+    const double half = width / 2;
+    QPainterPath path;
+    path.addRoundedRect(card.adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
+    painter.setPen(QPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+} // namespace
+
+void paint(QPainter& painter, const QRectF& cardRect, const ClipboardItem& item, const State& state)
+{
+    const QRectF card = centredCard(cardRect);
+    const double selection = clamp01(state.selectionProgress);
+    const double hover = clamp01(state.hoverProgress);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(selectionTransform(card, selection), true);
+
+    CardShadow::paint(painter, card, cornerRadius, 8 + 6 * hover, 2 + 3 * hover, Theme::cardShadow());
+
+    const QPainterPath shape = cardShape(card);
+    painter.save();
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.fillRect(card, Theme::cardBackground());
+    paintHeader(painter, card, item, state);
+    CardBodies::paint(painter,
+                      QRectF(card.left(), card.top() + headerHeight, card.width(), card.height() - headerHeight), item,
+                      state);
+    paintFooter(painter, card, item, state);
+    painter.restore();
+
+    paintBorder(painter, card, selection);
+    painter.restore();
+}
+
+QRectF deleteButtonRect(const QRectF& cardRect, double selectionProgress)
+{
+    const QRectF card = centredCard(cardRect);
+    return selectionTransform(card, selectionProgress).mapRect(deleteCircle(card));
+}
+
+QRectF appBadgeRect(const QRectF& cardRect, double selectionProgress)
+{
+    const QRectF card = centredCard(cardRect);
+    return selectionTransform(card, selectionProgress).mapRect(badgeSquare(card));
+}
+
+bool contains(const QRectF& cardRect, const QPointF& point)
+{
+    return cardShape(centredCard(cardRect)).contains(point);
+}
+
+QString appBadgeToolTip(const ClipboardItem& item)
+{
+    return item.sourceAppName.value_or(QStringLiteral("Unknown app"));
+}
+
+QString deleteButtonToolTip()
+{
+    return QCoreApplication::translate("CardView", "Delete");
+}
+
+QString accessibilityLabel(const ClipboardItem& item, double now)
+{
+    return CardFormat::kindLabel(item.kind) + QStringLiteral(". ") + CardFormat::metadata(item) + QStringLiteral(". ") +
+           item.timeAgo(now);
+}
+
+QString accessibilityLabel(const ClipboardItem& item)
+{
+    return accessibilityLabel(item, SystemClock::shared().now());
+}
+
+} // namespace CardView
