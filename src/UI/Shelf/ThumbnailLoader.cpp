@@ -1,0 +1,134 @@
+#include "UI/Shelf/ThumbnailLoader.h"
+
+#include "Core/Log.h"
+#include "Core/Models/UuidText.h"
+#include "Core/Store/ImageStorage.h"
+#include "UI/Shelf/CardView.h"
+
+#include <QMutex>
+#include <QThreadPool>
+#include <cmath>
+
+// Carries results back to the loader, or nowhere once it is gone: a load
+// holds the relay, never the loader.
+struct ThumbnailLoader::Relay {
+    QMutex mutex;
+    ThumbnailLoader* owner = nullptr;
+};
+
+namespace {
+
+// Scaled to cover `target` keeping the aspect ratio, then cut to it, so the
+// cache holds no pixel the card cannot show. Smaller images are not enlarged.
+QImage fitToCard(const QImage& image, const QSize& target, double ratio)
+{
+    if (image.isNull() || image.width() < 1 || image.height() < 1) return {};
+    const double scale =
+        std::min(1.0, std::max(double(target.width()) / image.width(), double(target.height()) / image.height()));
+    QImage scaled = scale < 1
+                        ? image.scaled(qMax(1, qRound(image.width() * scale)), qMax(1, qRound(image.height() * scale)),
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        : image;
+    const int width = qMin(scaled.width(), target.width());
+    const int height = qMin(scaled.height(), target.height());
+    if (width != scaled.width() || height != scaled.height())
+        scaled = scaled.copy((scaled.width() - width) / 2, (scaled.height() - height) / 2, width, height);
+    scaled.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the card's size in points.
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+} // namespace
+
+ThumbnailLoader::ThumbnailLoader(QObject* parent)
+    : ThumbnailLoader([folder = ImageStorage::directory()](
+                          const QString& name) { return ImageStorage::loadThumbnail(name, folder); },
+                      defaultCacheBytes, QThreadPool::globalInstance(), parent)
+{
+}
+
+ThumbnailLoader::ThumbnailLoader(Decoder decoder, qint64 cacheBytes, QThreadPool* pool, QObject* parent)
+    : QObject(parent), m_decoder(std::move(decoder)), m_pool(pool), m_relay(std::make_shared<Relay>()),
+      m_cache(cacheBytes)
+{
+    m_relay->owner = this;
+}
+
+ThumbnailLoader::~ThumbnailLoader()
+{
+    // Loads still running finish into nothing; results already posted die
+    // with this object's posted events.
+    QMutexLocker lock(&m_relay->mutex);
+    m_relay->owner = nullptr;
+}
+
+void ThumbnailLoader::setDevicePixelRatio(double ratio)
+{
+    if (ratio > 0) m_ratio = ratio;
+}
+
+QSize ThumbnailLoader::targetSize() const
+{
+    return {int(std::ceil(CardView::imageBodySize.width() * m_ratio)),
+            int(std::ceil(CardView::imageBodySize.height() * m_ratio))};
+}
+
+QImage ThumbnailLoader::thumbnail(const ClipboardItem& item)
+{
+    if (item.kind != ItemKind::image) return {};
+    if (const QImage* cached = m_cache.object(item.id); cached && cached->devicePixelRatio() == m_ratio) return *cached;
+    const std::optional<QString>& name = item.thumbFileName ? item.thumbFileName : item.imageFileName;
+    if (!name) return {};
+    if (const auto pending = m_pending.find(item.id); pending != m_pending.end()) {
+        pending->wanted = true;
+        return {};
+    }
+    if (m_failed.contains(item.id)) return {};
+    start(item, *name);
+    return {};
+}
+
+void ThumbnailLoader::dropPendingRequests()
+{
+    for (Pending& pending : m_pending)
+        pending.wanted = false;
+    m_failed.clear();
+}
+
+void ThumbnailLoader::start(const ClipboardItem& item, const QString& fileName)
+{
+    const quint64 token = m_nextToken++;
+    m_pending.insert(item.id, Pending{token, true, fileName});
+    m_pool->start(
+        [relay = m_relay, decoder = m_decoder, id = item.id, token, fileName, target = targetSize(), ratio = m_ratio] {
+            std::optional<QImage> image;
+            if (auto decoded = decoder(fileName)) {
+                QImage fitted = fitToCard(*decoded, target, ratio);
+                if (!fitted.isNull()) image = std::move(fitted);
+            }
+            QMutexLocker lock(&relay->mutex);
+            if (!relay->owner) return;
+            ThumbnailLoader* owner = relay->owner;
+            QMetaObject::invokeMethod(
+                owner, [owner, id, token, image = std::move(image)] { owner->finish(id, token, image); },
+                Qt::QueuedConnection);
+        });
+}
+
+void ThumbnailLoader::finish(const QUuid& id, quint64 token, const std::optional<QImage>& image)
+{
+    const auto pending = m_pending.find(id);
+    if (pending == m_pending.end() || pending->token != token) return;
+    const Pending request = *pending;
+    m_pending.erase(pending);
+    if (!image) {
+        Log::write(QStringLiteral("Kestrova: could not load thumbnail ") + request.fileName +
+                   QStringLiteral(" for item ") + UuidText::format(id));
+        if (request.wanted) m_failed.insert(id);
+        return;
+    }
+    if (!request.wanted) return;
+    m_cache.insert(id, new QImage(*image), qMax<qsizetype>(1, image->sizeInBytes()));
+    emit thumbnailReady(id);
+}
