@@ -1,20 +1,24 @@
 #include "App/AppDelegate.h"
 
 #include "App/HotkeyManager.h"
-#include "Core/Settings/AppSettings.h"
+#include "Core/BuildInfo.h"
 #include "Core/Capture/ClipboardMonitor.h"
-#include "Core/Store/Database.h"
-#include "Core/Store/DatabaseError.h"
-#include "Core/Store/HistoryStore.h"
 #include "Core/Log.h"
 #include "Core/Paste/PasteService.h"
 #include "Core/Scheduler.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Settings/UserDefaults.h"
+#include "Core/Store/Database.h"
+#include "Core/Store/DatabaseError.h"
+#include "Core/Store/HistoryStore.h"
 #include "Core/UpdaterService.h"
 #include "Platform/AccessibilityTrust.h"
+#include "Platform/ActivationPolicy.h"
 #include "Platform/UpdaterBackend.h"
 #include "Platform/Workspace.h"
 #include "UI/Shelf/PanelController.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QUrl>
@@ -37,6 +41,9 @@ QString errorText(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
+const QString accessibilityPromptCountKey = QStringLiteral("accessibilityPromptCount");
+const QString didShowWelcomeKey = QStringLiteral("didShowWelcome");
+
 void presentFatalStorageAlert(AlertPresenter& alerts, const QString& error)
 {
     alerts.runModal({AlertPresenter::Style::critical, QStringLiteral("Kestrova can’t start"),
@@ -54,6 +61,8 @@ AppDelegate::AppDelegate(Services services, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     applicationWillTerminate();
+    // The window's pages read the store.
+    m_mainWindow.reset();
     m_statusItemController.reset();
     m_hotkeyManager.reset();
     m_panel.reset();
@@ -113,12 +122,13 @@ bool AppDelegate::applicationDidFinishLaunching()
     if (m_hotkeyManager->registerHotkey(saved.first, saved.second)) m_lastGoodHotkey = saved;
 
     createStatusItem();
+    createMainWindowController();
     UpdaterService::shared();
-    m_services.windows.installMainMenu();
+    installMainMenu();
     observeHotkeySettings();
-    m_services.windows.promptForAccessibilityIfNeeded();
+    promptForAccessibilityIfNeeded();
     if (opened->unreachableDirectory) presentTemporaryStorageAlert(*opened->unreachableDirectory);
-    m_services.windows.showWelcomeOnFirstLaunch();
+    showWelcomeOnFirstLaunch();
     return true;
 }
 
@@ -140,16 +150,15 @@ bool AppDelegate::isCapturing() const
 void AppDelegate::createStatusItem()
 {
     QPointer<AppDelegate> self(this);
-    auto windows = [self]() -> ShellWindows* { return self ? &self->m_services.windows : nullptr; };
     StatusItemController::Actions actions;
     actions.togglePanel = [self] {
         if (self && self->m_panel) self->m_panel->toggleFromStatusItem();
     };
     actions.openSettings = [self] {
-        if (self && self->m_store) self->m_services.windows.showSettings();
+        if (self) self->showSettings();
     };
-    actions.openMainWindow = [windows] {
-        if (ShellWindows* w = windows()) w->showMainWindow(ShellWindows::MainWindowTab::welcome);
+    actions.openMainWindow = [self] {
+        if (self && self->m_mainWindow) self->m_mainWindow->show(MainTab::welcome);
     };
     actions.checkForUpdates = [] { UpdaterService::shared().checkForUpdates(); };
     actions.quit = m_services.quit;
@@ -164,6 +173,80 @@ void AppDelegate::createStatusItem()
     };
     m_statusItemController =
         std::make_unique<StatusItemController>(m_services.settings, std::move(actions), m_services.showsStatusItem);
+}
+
+void AppDelegate::createMainWindowController()
+{
+    QPointer<AppDelegate> self(this);
+    MainWindowController::Platform platform{
+        m_services.activationPolicy,
+        m_services.workspace,
+        m_services.settings,
+        UpdaterService::shared(),
+        [self] {
+            return self ? self->m_accessibility.status(self->m_services.defaults) : AccessibilityStatus::granted();
+        },
+        [self] {
+            if (self) self->m_services.trust.isProcessTrustedWithPrompt();
+        },
+        BuildInfo::current().buildNumber,
+    };
+    m_mainWindow = std::make_unique<MainWindowController>(std::move(platform));
+    // Orders the main window out, then shows or hides the shelf.
+    m_mainWindow->configure(m_store.get(), [self] {
+        if (!self) return;
+        if (QWidget* window = self->m_mainWindow->window()) window->hide();
+        if (self->m_panel) self->m_panel->toggle();
+    });
+}
+
+void AppDelegate::installMainMenu()
+{
+    QPointer<AppDelegate> self(this);
+    MainMenuBar::Actions actions;
+    actions.showAbout = [self] {
+        if (self && self->m_mainWindow) self->m_mainWindow->show(MainTab::about);
+    };
+    actions.showSettings = [self] {
+        if (self) self->showSettings();
+    };
+    actions.hide = &AppDelegate::hideApplication;
+    actions.quit = m_services.quit;
+    m_mainWindow->setMainMenu(std::move(actions));
+}
+
+void AppDelegate::showSettings()
+{
+    if (!m_store || !m_mainWindow) return;
+    if (!m_mainWindow->store()) m_mainWindow->setStore(m_store.get());
+    m_mainWindow->show(MainTab::settings);
+}
+
+void AppDelegate::hideApplication()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->hide();
+}
+
+void AppDelegate::promptForAccessibilityIfNeeded()
+{
+    UserDefaults& defaults = m_services.defaults;
+    if (m_accessibility.status(defaults).isGranted()) {
+        defaults.remove(accessibilityPromptCountKey);
+        return;
+    }
+    const qint64 count = defaults.integer(accessibilityPromptCountKey).value_or(0);
+    if (count > 1) return;
+    defaults.set(accessibilityPromptCountKey, count + 1);
+    m_services.trust.isProcessTrustedWithPrompt();
+}
+
+void AppDelegate::showWelcomeOnFirstLaunch()
+{
+    UserDefaults& defaults = m_services.defaults;
+    if (defaults.boolean(didShowWelcomeKey).value_or(false)) return;
+    defaults.set(didShowWelcomeKey, true);
+    m_mainWindow->show(MainTab::welcome);
 }
 
 void AppDelegate::observeHotkeySettings()
@@ -234,7 +317,7 @@ void AppDelegate::presentTemporaryStorageAlert(const QString& primaryDirectory)
 
 void AppDelegate::applicationShouldHandleReopen()
 {
-    m_services.windows.reopen();
+    if (m_mainWindow) m_mainWindow->reopen();
 }
 
 void AppDelegate::applicationWillTerminate()

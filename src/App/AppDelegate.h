@@ -1,9 +1,9 @@
 #pragma once
 #include "App/AlertPresenter.h"
-#include "App/ShellWindows.h"
 #include "App/StatusItemController.h"
 #include "App/StorageLocations.h"
 #include "Core/Paste/AccessibilityBookkeeping.h"
+#include "UI/MainWindow/MainWindowController.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -14,6 +14,7 @@
 #include <utility>
 
 class AccessibilityTrust;
+class ActivationPolicy;
 class CodeIdentity;
 class AppSettings;
 class ClipboardMonitor;
@@ -31,7 +32,8 @@ class Workspace;
 // wires them together and owns them until the end: the database (with the
 // temporary fallback), the history store, the capture monitor, the shelf's
 // controller, the global hot key with its settings observation, and the
-// status item. Stops capture
+// status item, the main window's controller with its menu bar, and, on the
+// first launch, the Welcome page. Stops capture
 // and frees the hot key at quit. Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
@@ -45,7 +47,7 @@ class AppDelegate : public QObject {
         Workspace& workspace;
         AccessibilityTrust& trust;
         CodeIdentity& codeIdentity;
-        ShellWindows& windows;
+        ActivationPolicy& activationPolicy;
         AlertPresenter& alerts;
         Scheduler& scheduler;
         StorageLocations locations;
@@ -86,12 +88,22 @@ class AppDelegate : public QObject {
     PanelController* panel() const { return m_panel.get(); }
     HotkeyManager* hotkeyManager() const { return m_hotkeyManager.get(); }
     StatusItemController* statusItemController() const { return m_statusItemController.get(); }
+    MainWindowController* mainWindowController() const { return m_mainWindow.get(); }
     const std::optional<Hotkey>& lastGoodHotkey() const { return m_lastGoodHotkey; }
     bool isCapturing() const;
 
   private:
     void startCapture();
     void createStatusItem();
+    void createMainWindowController();
+    void installMainMenu();
+    // The system's prompt on at most two launches while pasting is not allowed.
+    void promptForAccessibilityIfNeeded();
+    void showWelcomeOnFirstLaunch();
+    // The Settings page, handing the controller the store when it has none.
+    void showSettings();
+    // Hides every window of the program; the tray icon stays.
+    static void hideApplication();
     void observeHotkeySettings();
     void scheduleHotkeyRefresh();
     void refreshHotkey();
@@ -105,6 +117,7 @@ class AppDelegate : public QObject {
     std::unique_ptr<PanelController> m_panel;
     std::unique_ptr<HotkeyManager> m_hotkeyManager;
     std::unique_ptr<StatusItemController> m_statusItemController;
+    std::unique_ptr<MainWindowController> m_mainWindow;
     QList<QMetaObject::Connection> m_cancellables;
     bool m_hotkeyRefreshScheduled = false;
     std::optional<Hotkey> m_lastGoodHotkey;

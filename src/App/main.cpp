@@ -1,14 +1,14 @@
 #include "App/AlertPresenter.h"
 #include "App/AppDelegate.h"
 #include "App/QuitSignals.h"
-#include "App/ShellWindows.h"
 #include "App/SingleInstance.h"
 #include "App/SmokeRunner.h"
-#include "Core/Settings/AppSettings.h"
-#include "Core/Store/ImageStorage.h"
 #include "Core/Log.h"
 #include "Core/Scheduler.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Settings/UserDefaults.h"
+#include "Core/Store/ImageStorage.h"
+#include "Platform/ActivationPolicy.h"
 #include "Platform/WorkspaceNotificationCenter.h"
 #include "Platform/X11/BuildCodeIdentity.h"
 #include "Platform/X11/X11AccessibilityTrust.h"
@@ -45,11 +45,12 @@ int main(int argc, char** argv)
     X11ActivationObserver activationObserver(workspace, WorkspaceNotificationCenter::shared());
     X11AccessibilityTrust trust;
     BuildCodeIdentity codeIdentity;
-    LoggingShellWindows windows;
+    LoggingActivationPolicy activationPolicy;
     MessageBoxAlertPresenter alerts;
     AppDelegate delegate({AppSettings::shared(), UserDefaults::standard(), hotkeys, pasteboard, workspace, trust,
-                          codeIdentity, windows, alerts, MainQueueScheduler::shared(), StorageLocations::standard(),
-                          ImageStorage::directory(), true, [] { QCoreApplication::quit(); }});
+                          codeIdentity, activationPolicy, alerts, MainQueueScheduler::shared(),
+                          StorageLocations::standard(), ImageStorage::directory(), true,
+                          [] { QCoreApplication::quit(); }});
     if (!delegate.applicationDidFinishLaunching()) return 1;
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,

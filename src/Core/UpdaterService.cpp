@@ -96,6 +96,14 @@ QString UpdaterService::currentVersionString() const
     return version.isEmpty() ? QStringLiteral("1.0.0 (dev)") : version;
 }
 
+QString UpdaterService::updateFeedHost() const
+{
+    if (!m_updater) return {};
+    const QVariant& feed = m_updateFeed;
+    const QUrl url = feed.typeId() == QMetaType::QUrl ? feed.toUrl() : QUrl(feed.toString().trimmed());
+    return url.host();
+}
+
 void UpdaterService::onMainThread(std::function<void()> task)
 {
     QCoreApplication* app = QCoreApplication::instance();

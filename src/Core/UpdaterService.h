@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <functional>
 
-class UpdaterBackend;
+#include "Platform/UpdaterBackend.h"
 
 // The one wrapper around the software-update framework. It decides whether
 // this build can update at all, mirrors the framework's automatic-checks flag
@@ -43,6 +43,8 @@ class UpdaterService : public QObject {
     void refreshFromUpdater();
     // The short version, or "1.0.0 (dev)" when it is blank.
     QString currentVersionString() const;
+    // The host that serves the update feed; empty without an updater.
+    QString updateFeedHost() const;
 
   signals:
     void automaticallyChecksForUpdatesChanged(bool enabled);

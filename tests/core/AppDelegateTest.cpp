@@ -4,6 +4,7 @@
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
+#include "Platform/Fake/FakeActivationPolicy.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/FakeHotkeyBackend.h"
 #include "Platform/Fake/FakeWorkspace.h"
@@ -52,8 +53,8 @@ class AppDelegateTest : public ::testing::Test {
     {
         StorageLocations locations{primary, [this] { return fsPath(fallback); }};
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
-            settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, windows, alerts, scheduler,
-            locations, root.path() + QStringLiteral("/images"), false, [this] { ++quitRequests; }});
+            settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, activationPolicy, alerts,
+            scheduler, locations, root.path() + QStringLiteral("/images"), false, [this] { ++quitRequests; }});
         launched = delegate->applicationDidFinishLaunching();
         return *delegate;
     }
@@ -76,7 +77,7 @@ class AppDelegateTest : public ::testing::Test {
     FakeWorkspace workspace;
     FakeAccessibilityTrust trust;
     FakeCodeIdentity codeIdentity;
-    RecordingShellWindows windows;
+    FakeActivationPolicy activationPolicy;
     RecordingAlertPresenter alerts;
     ManualScheduler scheduler;
     int quitRequests = 0;
@@ -97,8 +98,17 @@ TEST_F(AppDelegateTest, FreshLaunchOpensTheDataFolderRegistersTheHotKeyAndCallsT
     EXPECT_EQ(hotkeys.registration()->keyCode, keyV);
     EXPECT_EQ(hotkeys.registration()->modifiers, commandShift);
     EXPECT_EQ(app.lastGoodHotkey(), AppDelegate::Hotkey(keyV, commandShift));
-    EXPECT_EQ(windows.calls,
-              (QStringList{"installMainMenu", "promptForAccessibilityIfNeeded", "showWelcomeOnFirstLaunch"}));
+    // The first launch prompts for the paste permission and opens Welcome.
+    MainWindowController* main = app.mainWindowController();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->window(), nullptr);
+    EXPECT_TRUE(main->window()->isVisible());
+    EXPECT_EQ(main->model().tab(), MainTab::welcome);
+    ASSERT_NE(main->menuBar(), nullptr);
+    EXPECT_EQ(activationPolicy.current, ActivationPolicy::Policy::regular);
+    EXPECT_EQ(trust.prompts, 1);
+    EXPECT_EQ(defaults.integer(QStringLiteral("accessibilityPromptCount")), 1);
+    EXPECT_EQ(defaults.boolean(QStringLiteral("didShowWelcome")), true);
     EXPECT_TRUE(alerts.alerts.isEmpty());
     EXPECT_FALSE(defaults.object(QStringLiteral("kestrova.accessibilityUpgradedInstall")).isNull())
         << "the install history is recorded at launch";
@@ -150,7 +160,8 @@ TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsA
 
     // Queued: shown only after the launch, behind the Welcome page.
     EXPECT_TRUE(alerts.alerts.isEmpty());
-    EXPECT_EQ(windows.calls.last(), "showWelcomeOnFirstLaunch");
+    ASSERT_NE(app.mainWindowController()->window(), nullptr);
+    EXPECT_TRUE(app.mainWindowController()->window()->isVisible());
     scheduler.runDue();
     ASSERT_EQ(alerts.alerts.size(), 1);
     const AlertPresenter::Alert& alert = alerts.alerts.first();
@@ -193,7 +204,8 @@ TEST_F(AppDelegateTest, BothFoldersUnusableShowTheCriticalAlertAndCreateNothing)
     EXPECT_EQ(app.statusItemController(), nullptr);
     EXPECT_FALSE(hotkeys.registration().has_value());
     EXPECT_TRUE(hotkeys.calls().isEmpty());
-    EXPECT_TRUE(windows.calls.isEmpty());
+    EXPECT_EQ(app.mainWindowController(), nullptr);
+    EXPECT_TRUE(activationPolicy.transitions.isEmpty());
 
     QStringList storageLines;
     for (const QString& line : log.lines())
@@ -313,9 +325,16 @@ TEST_F(AppDelegateTest, QuitFreesTheHotKeyAndDropsTheSubscriptions)
 TEST_F(AppDelegateTest, ReopenReachesTheWindowsAndTheStatusItemTogglesTheShelf)
 {
     launch();
-    windows.calls.clear();
+    MainWindowController* main = delegate->mainWindowController();
+    main->show(MainTab::about);
+    main->window()->hide(); // ordered out, not closed: the page stays
     delegate->applicationShouldHandleReopen();
-    EXPECT_EQ(windows.calls, (QStringList{"reopen"}));
+    EXPECT_TRUE(main->window()->isVisible());
+    EXPECT_EQ(main->model().tab(), MainTab::about);
+    main->window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->wasClosedByUser(); }, 2000));
+    delegate->applicationShouldHandleReopen();
+    EXPECT_EQ(main->model().tab(), MainTab::welcome);
 
     StatusItemController* status = delegate->statusItemController();
     ASSERT_NE(status, nullptr);

@@ -1,7 +1,8 @@
 #include "App/AppDelegate.h"
-#include "Core/Settings/AppSettings.h"
 #include "Core/Scheduler.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
+#include "Platform/Fake/FakeActivationPolicy.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/MemoryPasteboard.h"
@@ -43,7 +44,7 @@ TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOne
     FakeWorkspace workspace;
     FakeAccessibilityTrust trust;
     FakeCodeIdentity codeIdentity;
-    RecordingShellWindows windows;
+    FakeActivationPolicy activationPolicy;
     RecordingAlertPresenter alerts;
     LogCapture log;
     AppDelegate delegate({settings,
@@ -53,7 +54,7 @@ TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOne
                           workspace,
                           trust,
                           codeIdentity,
-                          windows,
+                          activationPolicy,
                           alerts,
                           MainQueueScheduler::shared(),
                           StorageLocations{root.path() + QStringLiteral("/data"),

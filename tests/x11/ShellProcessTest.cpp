@@ -89,6 +89,18 @@ class KestrovaProcess {
                    timeoutMs) &&
                m_output.contains(line);
     }
+    // Waits for a line written after the last time earlier was.
+    bool waitForLogAfter(const QString& earlier, const QString& line, int timeoutMs = 10000)
+    {
+        auto found = [&] { return m_output.lastIndexOf(line) > m_output.lastIndexOf(earlier); };
+        return waitUntil(
+                   [&] {
+                       m_output += QString::fromUtf8(m_process.readAll());
+                       return found() || m_process.state() == QProcess::NotRunning;
+                   },
+                   timeoutMs) &&
+               found();
+    }
     // Waits for the end; the exit code, or -1 when it crashed or hung.
     int waitForExit(int timeoutMs = 10000)
     {
@@ -111,7 +123,18 @@ bool shelfIsMapped(const PrivateXServer& server)
                            QStringLiteral("--name"), QStringLiteral("^Kestrova Shelf$")});
 }
 
-const QString launched = QStringLiteral("[Kestrova] main window not available yet: welcome on first launch");
+// The first launch opens the main window, which makes the program a regular application.
+const QString launched = QStringLiteral("[Kestrova] activation policy: regular");
+const QString windowClosed = QStringLiteral("[Kestrova] activation policy: accessory");
+
+// Brings the main window forward and presses keys in it.
+bool pressInMainWindow(const PrivateXServer& server, const QString& keys)
+{
+    return server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^Kestrova$"), QStringLiteral("windowfocus"),
+                           QStringLiteral("--sync")}) &&
+           server.xdotool({QStringLiteral("key"), keys});
+}
 
 TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKeyOnQuit)
 {
@@ -130,10 +153,13 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
     EXPECT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
 
-    // A second launch hands over and leaves.
+    // Ctrl+W closes the main window; a second launch hands over, leaves,
+    // and the first one opens its window again.
+    ASSERT_TRUE(pressInMainWindow(server, QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(kestrova.waitForLog(windowClosed)) << kestrova.output().toStdString();
     KestrovaProcess second(home, server.displayName());
     EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
-    EXPECT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] main window not available yet: reopen")));
+    EXPECT_TRUE(kestrova.waitForLogAfter(windowClosed, launched)) << kestrova.output().toStdString();
 
     // SIGTERM quits through the event loop: a clean exit, the key is free.
     kestrova.process().terminate();
@@ -187,7 +213,7 @@ TEST(ShellProcessTest, NoUsableFolderShowsTheCriticalAlertAndExitsWithStatusOne)
         << kestrova.output().toStdString();
     ASSERT_TRUE(answerAlert(server));
     EXPECT_EQ(kestrova.waitForExit(), 1) << kestrova.output().toStdString();
-    EXPECT_FALSE(kestrova.output().contains(QStringLiteral("not available yet"))) << "nothing after the database";
+    EXPECT_FALSE(kestrova.output().contains(launched)) << "nothing after the database";
     X11HotkeyBackend other(server.displayName());
     EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
 }

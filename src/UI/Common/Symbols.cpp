@@ -27,6 +27,19 @@ constexpr Entry table[] = {
     // Adwaita's "insert-link-symbolic" is an insertion mark, not a chain link.
     {"link", nullptr, nullptr, 1.15},
     {"doc", "text-x-generic-symbolic", "mimetypes", 1.0},
+    // The main window's sidebar, status cards and links.
+    {"sparkles", "starred-symbolic", "status", 1.0},
+    {"command", "preferences-desktop-keyboard-shortcuts-symbolic", "legacy", 1.0},
+    {"gearshape", "preferences-system-symbolic", "categories", 1.0},
+    {"info.circle", "dialog-information-symbolic", "status", 1.0},
+    {"checkmark.circle.fill", "emblem-ok-symbolic", "emblems", 1.0},
+    {"exclamationmark.triangle.fill", "dialog-warning-symbolic", "status", 1.0},
+    {"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic", "emblems", 1.0},
+    {"clock.arrow.circlepath", "document-open-recent-symbolic", "actions", 1.0},
+    {"safari", "web-browser-symbolic", "legacy", 1.0},
+    {"book", "accessories-dictionary-symbolic", "legacy", 1.0},
+    {"envelope", "mail-unread-symbolic", "status", 1.0},
+    {"lock.shield", "security-high-symbolic", "status", 1.0},
 };
 
 const Entry* entry(const QString& name)
@@ -100,6 +113,17 @@ void paint(QPainter& painter, const QString& name, const QPointF& center, double
     }
     const QRectF target(center.x() - box.width() / 2, center.y() - box.height() / 2, box.width(), box.height());
     painter.drawPixmap(target, *hit, QRectF(hit->rect()));
+}
+
+QPixmap pixmap(const QString& name, double size, const QColor& color, double devicePixelRatio)
+{
+    const QSizeF box = boxSize(name, size);
+    QPixmap result(qMax(1, qRound(box.width() * devicePixelRatio)), qMax(1, qRound(box.height() * devicePixelRatio)));
+    result.setDevicePixelRatio(devicePixelRatio);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    paint(painter, name, QRectF(QPointF(), box).center(), size, color);
+    return result;
 }
 
 } // namespace Symbols

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -24,5 +25,8 @@ QSizeF boxSize(const QString& name, double size);
 // Draws the symbol tinted with `color`, centred on `center`. Tinted bitmaps
 // are kept per name, size, colour and pixel ratio, so redraws cost a copy.
 void paint(QPainter& painter, const QString& name, const QPointF& center, double size, const QColor& color);
+
+// The tinted symbol as a picture of its box, for a label.
+QPixmap pixmap(const QString& name, double size, const QColor& color, double devicePixelRatio = 1.0);
 
 } // namespace Symbols

@@ -1,0 +1,93 @@
+#include "UI/MainWindow/MainSidebar.h"
+
+#include "UI/MainWindow/Brand.h"
+#include "UI/MainWindow/BrandMark.h"
+#include "UI/MainWindow/MainLabel.h"
+#include "UI/MainWindow/MainSidebarDelegate.h"
+#include "UI/MainWindow/MainTabListModel.h"
+#include "UI/MainWindow/MainWindowModel.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+MainSidebar::MainSidebar(MainWindowModel& model, const QString& versionLine, QWidget* parent)
+    : QWidget(parent), m_model(model), m_tabs(new MainTabListModel(this)), m_rows(new QListView(this))
+{
+    setFixedWidth(200);
+    auto* column = new QVBoxLayout(this);
+    // Room at the top for the window's title bar buttons.
+    column->setContentsMargins(12, 38, 12, 14);
+    column->setSpacing(3);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(10, 0, 10, 18);
+    header->setSpacing(10);
+    header->addWidget(new BrandMark(28));
+    header->addWidget(new MainLabel(QStringLiteral("Kestrova"), 17, QFont::DemiBold));
+    header->addStretch();
+    column->addLayout(header);
+
+    m_rows->setModel(m_tabs);
+    m_rows->setItemDelegate(new MainSidebarDelegate(m_rows));
+    m_rows->setFrameShape(QFrame::NoFrame);
+    m_rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_rows->setMouseTracking(true);
+    m_rows->viewport()->setAttribute(Qt::WA_Hover);
+    m_rows->viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
+    m_rows->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_rows->setAccessibleName(QStringLiteral("Pages"));
+    m_rows->setFixedHeight(m_tabs->rowCount() * (MainSidebarDelegate::rowHeight + MainSidebarDelegate::rowSpacing));
+    m_rows->viewport()->setCursor(Qt::PointingHandCursor);
+    column->addWidget(m_rows);
+    column->addStretch();
+
+    m_version = new MainLabel(versionLine, 10, QFont::Normal, MainLabel::Tone::secondary);
+    m_version->setContentsMargins(12, 0, 12, 0);
+    column->addWidget(m_version);
+
+    select(model.tab());
+    connect(&model, &MainWindowModel::tabChanged, this, &MainSidebar::select);
+    connect(m_rows->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (m_selecting || !index.isValid()) return;
+        m_model.setTab(MainTab(index.data(MainTabListModel::tabRole).toInt()));
+    });
+    // A click on the selected row sets the same tab again.
+    connect(m_rows, &QListView::clicked, this, [this](const QModelIndex& index) {
+        m_model.setTab(MainTab(index.data(MainTabListModel::tabRole).toInt()));
+    });
+}
+
+QString MainSidebar::versionLine() const
+{
+    return m_version->text();
+}
+
+MainTab MainSidebar::selectedTab() const
+{
+    return MainTab(m_rows->currentIndex().data(MainTabListModel::tabRole).toInt());
+}
+
+void MainSidebar::select(MainTab tab)
+{
+    m_selecting = true;
+    m_rows->selectionModel()->setCurrentIndex(m_tabs->indexOf(tab), QItemSelectionModel::ClearAndSelect);
+    m_selecting = false;
+}
+
+void MainSidebar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF area(rect());
+    painter.fillRect(area, Brand::windowBackground(this));
+    QLinearGradient wash(area.topLeft(), area.bottomLeft());
+    wash.setColorAt(0, Brand::withOpacity(Brand::indigo(), 0.16));
+    wash.setColorAt(1, Brand::withOpacity(Brand::violet(), 0.05));
+    painter.fillRect(area, wash);
+    // The divider between the sidebar and the page.
+    painter.fillRect(QRectF(area.right() + 1 - 1, 0, 1, area.height()), Brand::primary(this, 0.08));
+}

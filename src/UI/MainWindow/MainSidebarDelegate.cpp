@@ -1,0 +1,42 @@
+#include "UI/MainWindow/MainSidebarDelegate.h"
+
+#include "UI/Common/Symbols.h"
+#include "UI/MainWindow/Brand.h"
+#include "UI/MainWindow/MainTabListModel.h"
+
+#include <QPainter>
+
+void MainSidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const QWidget* widget = option.widget;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect area = option.rect.adjusted(0, 0, 0, -rowSpacing);
+    const QRectF row = QRectF(area);
+    if (selected || hovered) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(selected ? Brand::withOpacity(Brand::violet(), 0.16) : Brand::primary(widget, 0.06));
+        painter->drawRoundedRect(row, row.height() / 2, row.height() / 2);
+    }
+    // Padding 10 on both sides; the symbol sits in an 18-wide frame.
+    const int symbolSize = 14;
+    const QRect symbolFrame(area.left() + 10, area.top(), 18, area.height());
+    const QColor symbolColour = selected ? Brand::violet() : Brand::secondary(widget);
+    const QPixmap symbol = Symbols::pixmap(index.data(MainTabListModel::symbolRole).toString(), symbolSize,
+                                           symbolColour, painter->device()->devicePixelRatioF());
+    painter->drawPixmap(
+        QPointF(symbolFrame.center().x() - symbolSize / 2.0 + 0.5, symbolFrame.center().y() - symbolSize / 2.0 + 0.5),
+        symbol);
+    painter->setFont(Brand::font(13, selected ? QFont::DemiBold : QFont::Normal));
+    painter->setPen(Brand::primary(widget, selected ? 1.0 : 0.82));
+    const QRect text = area.adjusted(10 + 18 + 10, 0, -10, 0);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+QSize MainSidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {176, rowHeight + rowSpacing};
+}
