@@ -5,6 +5,7 @@
 // operations as the growth of the high-water mark over the resident size
 // before them (/proc/self/clear_refs resets the mark).
 #include "HistoryStoreBench.h"
+#include "ProcessMemory.h"
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
@@ -29,23 +30,8 @@ namespace {
 
 constexpr int kHistorySize = 100'000;
 
-qint64 statusKB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Sets the high-water mark back to the current resident size.
-void resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
-}
+using ProcessMemory::resetPeak;
+using ProcessMemory::statusKB;
 
 void writeHistory(const QString& directory)
 {
