@@ -25,6 +25,12 @@ TEST(RtfTextTest, ReadsTheTextAReaderSees)
         {R"({\rtf1 before{\pict\pngblip 89504e47}after})", "beforeafter"},
         {"{\\rtf1 x\\bin4 {}}}y}", "xy"},
         {"{\\rtf1\\ansicpg1251 \\'cf\\'f0\\'e8}", "При"},
+        // Runs of bytes split by groups, and code pages that change on the way.
+        {"{\\rtf1\\ansicpg1251 \\'cf{}\\'f0{\\b \\'e8}\\ansicpg1253 \\'e1\\ansicpg1252 \\'e9\\ansicpg1251 \\'e8}",
+         "Приαéи"},
+        {"{\\rtf1\\ansicpg99999 caf\\'e9}", "café"},
+        // A run cut short in a double-byte code page ends there.
+        {"{\\rtf1\\ansicpg932 \\'82\\'a0{}\\'82{}x\\'82\\'a2}", "あxい"},
         {"{\\rtf1 ends early \\", "ends early "},
         {"  {\\rtf1 leading space}", "leading space"},
     };

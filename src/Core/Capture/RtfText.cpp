@@ -12,21 +12,55 @@ namespace {
 constexpr int kMaxDepth = 512;
 
 // Windows-1252 for 0x80-0x9F; the rest of the byte range is Latin-1.
-constexpr std::array<char16_t, 32> kCp1252High{
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High{0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                               0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 // Destinations whose content is not part of the text.
 bool isHiddenDestination(QByteArrayView word)
 {
     static const QByteArrayView hidden[] = {
-        "fonttbl",   "colortbl",   "stylesheet", "info",      "pict",      "object",     "header",
-        "headerl",   "headerr",    "headerf",    "footer",    "footerl",   "footerr",    "footerf",
-        "footnote",  "fldinst",    "themedata",  "colorschememapping",     "latentstyles", "datastore",
-        "xmlnstbl",  "listtable",  "listoverridetable",      "rsidtbl",   "generator", "mmathPr",
-        "pgdsctbl",  "filetbl",    "revtbl",     "bkmkstart", "bkmkend",   "nonshppict", "shpinst",
-        "xe",        "tc",         "txe",        "private",   "userprops", "operator",  "author",
+        "fonttbl",
+        "colortbl",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "fldinst",
+        "themedata",
+        "colorschememapping",
+        "latentstyles",
+        "datastore",
+        "xmlnstbl",
+        "listtable",
+        "listoverridetable",
+        "rsidtbl",
+        "generator",
+        "mmathPr",
+        "pgdsctbl",
+        "filetbl",
+        "revtbl",
+        "bkmkstart",
+        "bkmkend",
+        "nonshppict",
+        "shpinst",
+        "xe",
+        "tc",
+        "txe",
+        "private",
+        "userprops",
+        "operator",
+        "author",
     };
     for (QByteArrayView h : hidden) {
         if (word == h) return true;
@@ -40,7 +74,7 @@ struct GroupState {
 };
 
 class Reader {
-public:
+  public:
     Reader(const QByteArray& rtf, qsizetype maxUtf8Bytes) : m_in(rtf), m_limit(maxUtf8Bytes) {}
 
     // The document is the first group; nothing before or after it is text.
@@ -70,7 +104,7 @@ public:
         return m_out;
     }
 
-private:
+  private:
     GroupState& group() { return m_groups.back(); }
 
     void append(QStringView text)
@@ -82,7 +116,8 @@ private:
             return;
         }
         m_out += text;
-        for (QChar ch : text) m_utf8Size += ch.unicode() < 0x80 ? 1 : (ch.unicode() < 0x800 || ch.isSurrogate() ? 2 : 3);
+        for (QChar ch : text)
+            m_utf8Size += ch.unicode() < 0x80 ? 1 : (ch.unicode() < 0x800 || ch.isSurrogate() ? 2 : 3);
     }
 
     void textByte(quint8 byte)
@@ -107,10 +142,7 @@ private:
         const QByteArray bytes = std::exchange(m_bytes, {});
         if (group().hidden) return;
         QString text;
-        if (m_codePage != 1252 && m_codePage > 0) {
-            QStringDecoder decoder(QByteArray("windows-" + QByteArray::number(m_codePage)).constData());
-            if (decoder.isValid()) text = decoder(bytes);
-        }
+        if (QStringDecoder* decoder = codePageDecoder()) text = decoder->decode(bytes);
         if (text.isNull()) {
             for (char b : bytes) {
                 const quint8 u = quint8(b);
@@ -119,6 +151,21 @@ private:
         }
         m_out += text;
         m_utf8Size += text.toUtf8().size();
+    }
+
+    // The decoder of the document's code page, built once per code page:
+    // building one costs far more than decoding a short run of bytes.
+    // Nothing for Windows-1252 and for code pages without a decoder.
+    QStringDecoder* codePageDecoder()
+    {
+        if (m_codePage == 1252 || m_codePage <= 0) return nullptr;
+        if (m_decoderCodePage != m_codePage) {
+            m_decoderCodePage = m_codePage;
+            // Stateless: a run cut short ends in U+FFFD instead of joining the next one.
+            m_decoder = QStringDecoder(QByteArray("windows-" + QByteArray::number(m_codePage)).constData(),
+                                       QStringDecoder::Flag::Stateless);
+        }
+        return m_decoder.isValid() ? &m_decoder : nullptr;
     }
 
     void controlSequence()
@@ -131,7 +178,8 @@ private:
             return;
         }
         const qsizetype start = m_pos;
-        while (m_pos < m_in.size() && isLetter(m_in[m_pos]) && m_pos - start < 32) ++m_pos;
+        while (m_pos < m_in.size() && isLetter(m_in[m_pos]) && m_pos - start < 32)
+            ++m_pos;
         const QByteArrayView word(m_in.constData() + start, m_pos - start);
         bool hasParameter = false;
         long long parameter = 0;
@@ -193,6 +241,7 @@ private:
             // Raw binary data (pictures); its bytes are not RTF.
             m_pos = std::min(m_in.size(), m_pos + qsizetype(std::max(0LL, parameter)));
         } else if (word == "ansicpg" && hasParameter) {
+            flushBytes(); // bytes before the change are in the old code page
             m_codePage = int(parameter);
         } else if (word == "emdash") {
             append(u"\u2014");
@@ -221,6 +270,8 @@ private:
     QString m_out;
     QByteArray m_bytes;
     int m_codePage = 1252;
+    int m_decoderCodePage = 0;
+    QStringDecoder m_decoder;
     int m_pendingSkip = 0;
 };
 
