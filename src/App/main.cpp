@@ -18,9 +18,14 @@
 #include "Platform/X11/X11Workspace.h"
 
 #include <QApplication>
+#include <sys/stat.h>
 
 int main(int argc, char** argv)
 {
+    // Every file this process makes holds or describes what the user copied:
+    // none is for other users, whatever the library that writes it asks for.
+    ::umask(077);
+
     // Before any GUI object exists, so the self-test runs without a display.
     SmokeRunner::runIfRequested(argc, argv);
 

@@ -14,6 +14,7 @@
 #include "Platform/PasteboardType.h"
 #include "UI/Shelf/KestrovaPanel.h"
 #include "UI/Shelf/PanelController.h"
+#include "support/FileModesBind.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/ShellFakes.h"
@@ -184,6 +185,32 @@ TEST_F(AppDelegateTest, ReadOnlyDataFolderFallsBack)
     EXPECT_EQ(app.database()->filePath(), fsPath(fallback) / "kestrova.sqlite3");
     EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
                              QStringLiteral("; history will not persist")));
+}
+
+// Opened read-only, such a file would lose every capture with a log line
+// only: it is unusable storage like a folder that cannot be made.
+TEST_F(AppDelegateTest, ADatabaseThatCannotBeWrittenFallsBackWithTheWarning)
+{
+    {
+        Database earlier(fsPath(primary));
+    }
+    const QString file = primary + QStringLiteral("/kestrova.sqlite3");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+
+    {
+        FileModesBind asTheUser;
+        launch();
+    }
+
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(delegate->database()->filePath(), fsPath(fallback) / "kestrova.sqlite3");
+    EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] could not open the database at ") + primary +
+                             QStringLiteral(": Could not open database at ") + file +
+                             QStringLiteral(": attempt to write a readonly database")))
+        << log.lines().join(u'\n').toStdString();
+    scheduler.runDue();
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts.first().messageText, QStringLiteral("Kestrova can’t reach its library"));
 }
 
 TEST_F(AppDelegateTest, BothFoldersUnusableShowTheCriticalAlertAndCreateNothing)

@@ -1,14 +1,17 @@
 #include "Core/Store/Database.h"
 #include "Core/Models/UuidText.h"
+#include "support/FileModesBind.h"
 #include "support/LogCapture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -560,4 +563,105 @@ TEST_F(DatabaseTest, ACorruptFileIsReportedAndKept)
 TEST_F(DatabaseTest, AFolderThatCannotBeCreatedIsAFileSystemError)
 {
     EXPECT_THROW(Database db("/dev/null/kestrova"), fs::filesystem_error);
+}
+
+namespace {
+mode_t modeOf(const fs::path& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+} // namespace
+
+// A folder and files left open to others by an earlier run (another umask, a
+// restored backup) are closed at open; the parent folder is the user's own
+// business and stays as it is.
+TEST_F(DatabaseTest, AnOpenFolderAndFilesLeftByAnEarlierRunAreMadePrivate)
+{
+    ASSERT_EQ(::chmod(temp.path().toLocal8Bit().constData(), 0755), 0);
+    fs::create_directories(dir());
+    ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
+    ASSERT_EQ(::close(::open(file().c_str(), O_WRONLY | O_CREAT, 0644)), 0);
+    ASSERT_EQ(::chmod(file().c_str(), 0644), 0);
+    // An earlier process still holding the file keeps its -wal and -shm.
+    RawSqlite earlier(file());
+    earlier.exec("PRAGMA journal_mode = WAL; CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+    const fs::path wal = file().string() + "-wal";
+    const fs::path shm = file().string() + "-shm";
+    ASSERT_EQ(modeOf(wal), 0644u);
+    ASSERT_EQ(modeOf(shm), 0644u);
+
+    Database db(dir());
+    EXPECT_EQ(modeOf(temp.path().toStdString()), 0755u);
+    EXPECT_EQ(modeOf(dir()), 0700u);
+    for (const fs::path& path : {file(), wal, shm})
+        EXPECT_EQ(modeOf(path), 0600u) << path;
+    EXPECT_NO_THROW(db.insert(textItem(QStringLiteral("after"), 1)));
+}
+
+TEST_F(DatabaseTest, ALinkInPlaceOfTheFileIsRefusedAndNothingIsWrittenWhereItPoints)
+{
+    const fs::path elsewhere = fs::path(temp.path().toStdString()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    {
+        Database target(elsewhere); // an existing database the link points at
+        target.insert(textItem(QStringLiteral("theirs"), 1));
+    }
+    const fs::path existing = elsewhere / "kestrova.sqlite3";
+    const fs::path dangling = elsewhere / "planted.sqlite3";
+    QFile existingFile(QString::fromStdString(existing.string()));
+    ASSERT_TRUE(existingFile.open(QIODevice::ReadOnly));
+    const QByteArray before = existingFile.readAll();
+    existingFile.close();
+
+    for (const fs::path& target : {dangling, existing}) {
+        SCOPED_TRACE(target.string());
+        fs::create_directories(dir());
+        fs::remove(file());
+        fs::create_symlink(target, file());
+        try {
+            Database db(dir());
+            FAIL() << "a link must be refused";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.errorCase(), DatabaseError::Case::openFailed) << error.message().toStdString();
+        }
+        EXPECT_TRUE(fs::is_symlink(file()));
+    }
+    EXPECT_FALSE(fs::exists(dangling)) << "no database made where the dangling link points";
+    ASSERT_TRUE(existingFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existingFile.readAll(), before);
+}
+
+// SQLite would open such a file read-only without a word, and every capture
+// would then fail.
+TEST_F(DatabaseTest, AFileThatCannotBeWrittenIsRefusedUnchanged)
+{
+    for (const mode_t mode : {mode_t(0400), mode_t(0444)}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(dir());
+        {
+            Database db(dir());
+            db.insert(textItem(QStringLiteral("kept"), 1));
+        }
+        ASSERT_EQ(::chmod(file().c_str(), mode), 0);
+        QFile f(QString::fromStdString(file().string()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        FileModesBind asTheUser;
+        try {
+            Database db(dir());
+            FAIL() << "a read-only file must be refused";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.errorCase(), DatabaseError::Case::openFailed);
+            EXPECT_EQ(error.message(), QStringLiteral("Could not open database at ") +
+                                           QString::fromStdString(file().string()) +
+                                           QStringLiteral(": attempt to write a readonly database"));
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        f.close();
+        EXPECT_EQ(modeOf(file()) & 0222, 0u) << "never made writable";
+    }
 }

@@ -279,3 +279,42 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
 }
 
 } // namespace
+
+namespace {
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+} // namespace
+
+// Whatever the umask it was started with, and whatever modes an earlier run
+// left, every folder and file of the program is its user's alone.
+TEST(ShellProcessTest, ItsFoldersAndFilesAreClosedToOthers)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    const QString dataFolder = home.dataHome() + QStringLiteral("/Kestrova");
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dataFolder).constData(), 0755), 0);
+    const mode_t testUmask = ::umask(022);
+    KestrovaProcess kestrova(home, server.displayName());
+    ::umask(testUmask);
+    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+
+    const QString database = home.databasePath();
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(database + QStringLiteral("-shm")); }, 5000));
+    EXPECT_EQ(modeOf(dataFolder), 0700u);
+    for (const QString& file : {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm")})
+        EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+
+    // The settings file is written by Qt with its own default mode.
+    kestrova.process().terminate();
+    EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
+    const QString settings =
+        home.environment({}).value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Kestrova/Kestrova.conf");
+    ASSERT_TRUE(QFile::exists(settings));
+    EXPECT_EQ(modeOf(settings), 0600u);
+    EXPECT_EQ(modeOf(QFileInfo(settings).path()), 0700u);
+}

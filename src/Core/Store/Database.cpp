@@ -301,15 +301,28 @@ Database::Database(const std::filesystem::path& directory)
     PrivateDirectory::create(directory);
     m_filePath = directory / fileName;
     PrivateDirectory::createPrivateFile(m_filePath);
+    // SQLite gives its companion files the database's mode, so those of an
+    // earlier run are tightened along with it.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        PrivateDirectory::tighten(m_filePath.string() + suffix);
 
+    // A link in place of the file would put the history wherever it points.
     sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(m_filePath.c_str(), &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int result = sqlite3_open_v2(
+        m_filePath.c_str(), &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (result != SQLITE_OK || !handle) {
         const QString message =
             handle ? sqliteMessage(handle) : QStringLiteral("sqlite3_open_v2 status ") + QString::number(result);
         if (handle) sqlite3_close_v2(handle);
         throw DatabaseError::openFailed(QString::fromStdString(m_filePath.string()), message);
+    }
+    // SQLite opens a file it may not write read-only, without an error: every
+    // later write would fail. Such a file is no usable store.
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        sqlite3_close_v2(handle);
+        throw DatabaseError::openFailed(QString::fromStdString(m_filePath.string()),
+                                        QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
     }
     m_handle = handle;
     sqlite3_busy_timeout(m_handle, 3000);

@@ -19,12 +19,26 @@ void create(const std::filesystem::path& path)
         if (error == EEXIST && fs::is_directory(current)) continue;
         throw fs::filesystem_error("Could not create folder", current, std::error_code(error, std::generic_category()));
     }
+    tighten(absolute);
 }
 
 void createPrivateFile(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
+}
+
+void tighten(const std::filesystem::path& path)
+{
+    // Opened without following a link, so the mode changed is that of the
+    // entry itself; non-blocking, so a FIFO in its place cannot hang us.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) &&
+        (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 07700);
+    ::close(fd);
 }
 
 } // namespace PrivateDirectory

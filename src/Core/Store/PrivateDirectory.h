@@ -1,12 +1,18 @@
 #pragma once
 #include <filesystem>
 
-// Folders that hold what users copy are private to the user.
+// Folders and files that hold what users copy are private to the user.
 namespace PrivateDirectory {
 // Creates the folder and any missing parents with mode 0700; an existing
-// folder is left as it is. Throws std::filesystem::filesystem_error.
+// folder of this user's loses any access for others (parents that existed are
+// left as they are). Throws std::filesystem::filesystem_error.
 void create(const std::filesystem::path& path);
 // Creates an empty file with mode 0600 when none exists yet; does nothing
 // when it exists or cannot be created (the caller's open reports that).
 void createPrivateFile(const std::filesystem::path& path);
+// Takes group and other access from a folder or regular file of this user's,
+// as a launch after an earlier version, a restored backup or another umask
+// may have left them. Never follows a symbolic link; does nothing for what
+// is missing, belongs to someone else or cannot be opened.
+void tighten(const std::filesystem::path& path);
 } // namespace PrivateDirectory
