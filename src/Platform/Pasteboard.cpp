@@ -30,24 +30,27 @@ std::optional<QColor> Pasteboard::color()
 
 std::optional<PasteboardImage> Pasteboard::imageData()
 {
+    // Only the best image type offered is read: an owner that offers a
+    // dozen and delivers none must not be asked a dozen times.
     const QStringList offered = types();
-    QStringList candidates{PasteboardType::png(), PasteboardType::tiff()};
+    QString best;
+    for (const QString& type : {PasteboardType::png(), PasteboardType::tiff()}) {
+        if (best.isEmpty() && offered.contains(type)) best = type;
+    }
     for (const QString& type : offered) {
-        if (PasteboardType::isImageType(type) && !candidates.contains(type)) candidates.append(type);
+        if (best.isEmpty() && PasteboardType::isImageType(type)) best = type;
     }
-    for (const QString& type : candidates) {
-        if (!offered.contains(type)) continue;
-        std::optional<QByteArray> bytes = data(type);
-        if (!bytes || bytes->isEmpty()) continue;
-        QBuffer buffer(&*bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        QSize size = reader.size();
-        // A few formats announce no size in their header: decode those.
-        if (!size.isValid()) size = QImage::fromData(*bytes).size();
-        if (size.isValid() && !size.isEmpty()) return PasteboardImage{type, *bytes, size};
-    }
-    return std::nullopt;
+    if (best.isEmpty()) return std::nullopt;
+    std::optional<QByteArray> bytes = data(best);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize size = reader.size();
+    // A few formats announce no size in their header: decode those.
+    if (!size.isValid()) size = QImage::fromData(*bytes).size();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    return PasteboardImage{best, *bytes, size};
 }
 
 std::optional<QImage> Pasteboard::image()

@@ -45,6 +45,10 @@ class Pasteboard {
     {
         return readData(type, std::clamp<qsizetype>(maxBytes, 0, maxReadBytes));
     }
+    // A read of the current contents ran out of time (the owner answered too
+    // slowly, or not at all), so what was read of them may be incomplete.
+    // Stays so until the contents change.
+    virtual bool readTimedOut() { return false; }
     // Every file URL on the pasteboard, in order; only file: URLs.
     virtual QList<QUrl> fileURLs() = 0;
     // Empties the pasteboard.
@@ -60,8 +64,9 @@ class Pasteboard {
     // A non-file URL offered as a link.
     std::optional<QUrl> url();
     std::optional<QColor> color();
-    // The first image that announces a valid size: PNG first, then TIFF,
-    // then any other readable image type, in offered order.
+    // The best image type offered (PNG, then TIFF, then the first other
+    // readable image type), when its header announces a valid size; no
+    // other type is tried.
     std::optional<PasteboardImage> imageData();
     // imageData() decoded; nothing when it does not decode.
     std::optional<QImage> image();

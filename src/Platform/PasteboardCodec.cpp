@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <unicode/ucnv.h>
 
 namespace PasteboardCodec {
 
@@ -111,6 +114,91 @@ QString mozUrlLink(const QByteArray& data)
     while (link.endsWith(QChar(0)))
         link.chop(1);
     return link;
+}
+
+namespace {
+
+enum class WideOrder { little, big };
+
+// Without a byte-order mark: the zero bytes of mostly-Latin text show the
+// order; when they do not, host order (little-endian), as X11 programs
+// write wide text.
+WideOrder guessOrder(const QByteArray& data, int width)
+{
+    qsizetype low = 0, high = 0;
+    for (qsizetype i = 0; i + width <= data.size(); i += width) {
+        low += data[i] == '\0';
+        high += data[i + width - 1] == '\0';
+    }
+    return low > high ? WideOrder::big : WideOrder::little;
+}
+
+QString decodeWide(const QByteArray& data, int width, std::optional<WideOrder> order)
+{
+    const QByteArray bom16le("\xFF\xFE", 2), bom16be("\xFE\xFF", 2);
+    const QByteArray bom32le("\xFF\xFE\x00\x00", 4), bom32be("\x00\x00\xFE\xFF", 4);
+    QByteArrayView body(data);
+    const QByteArray& le = width == 2 ? bom16le : bom32le;
+    const QByteArray& be = width == 2 ? bom16be : bom32be;
+    if (body.startsWith(le)) {
+        if (!order) order = WideOrder::little;
+        if (*order == WideOrder::little) body = body.sliced(width);
+    } else if (body.startsWith(be)) {
+        if (!order) order = WideOrder::big;
+        if (*order == WideOrder::big) body = body.sliced(width);
+    }
+    if (!order) order = guessOrder(data, width);
+    const bool little = *order == WideOrder::little;
+    QStringDecoder decoder(width == 2 ? (little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE)
+                                      : (little ? QStringDecoder::Utf32LE : QStringDecoder::Utf32BE),
+                           QStringDecoder::Flag::Stateless);
+    return decoder.decode(body);
+}
+
+// Any other character set ICU knows.
+std::optional<QString> decodeWithIcu(const QByteArray& data, const QByteArray& charset)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset.constData(), &status),
+                                                                       ucnv_close);
+    if (U_FAILURE(status) || !converter) return std::nullopt;
+    if (data.isEmpty()) return QString();
+    // Two units per byte are more than any character set needs.
+    QString text(data.size() * 2, Qt::Uninitialized);
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                                         data.constData(), int32_t(data.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    text.truncate(length);
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> decodeCharset(const QByteArray& data, const QString& charset)
+{
+    const QString name = charset.toLower();
+    if (name.isEmpty() || name == u"utf-8" || name == u"utf8") return decodeText(data);
+    if (name == u"utf-16" || name == u"ucs-2") return decodeWide(data, 2, std::nullopt);
+    if (name == u"utf-16le") return decodeWide(data, 2, WideOrder::little);
+    if (name == u"utf-16be") return decodeWide(data, 2, WideOrder::big);
+    if (name == u"utf-32" || name == u"ucs-4") return decodeWide(data, 4, std::nullopt);
+    if (name == u"utf-32le") return decodeWide(data, 4, WideOrder::little);
+    if (name == u"utf-32be") return decodeWide(data, 4, WideOrder::big);
+    if (data.size() > std::numeric_limits<int32_t>::max() / 2) return std::nullopt;
+    return decodeWithIcu(data, name.toLatin1());
+}
+
+bool isKnownCharset(const QString& charset)
+{
+    return decodeCharset(QByteArray(), charset).has_value();
+}
+
+int maxBytesPerUtf8Byte(const QString& charset)
+{
+    const QString name = charset.toLower();
+    if (name.isEmpty() || name == u"utf-8" || name == u"utf8") return 1;
+    if (name.startsWith(u"utf-16") || name == u"ucs-2") return 2;
+    return 4;
 }
 
 } // namespace PasteboardCodec

@@ -123,6 +123,21 @@ TEST(ClipboardMonitorTest, SkipRules)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
 }
 
+TEST(ClipboardMonitorTest, CopiesWhoseReadsRanOutOfTimeAreDroppedWithALogLine)
+{
+    LogCapture log;
+    Harness h;
+    h.pasteboard.setReadTimesOut(true);
+    EXPECT_TRUE(h.capture({text(QStringLiteral("the first half"))}).isEmpty());
+    EXPECT_TRUE(h.capture({item({{PasteboardType::png(), pngBytes(filled(3, 3))}})}).isEmpty());
+    const QString line = QStringLiteral("Kestrova: the clipboard owner did not answer in time; copy skipped");
+    EXPECT_EQ(log.lines(), (QStringList{line, line}));
+
+    h.pasteboard.setReadTimesOut(false);
+    EXPECT_EQ(h.capture({text(QStringLiteral("whole"))}).size(), 1);
+    EXPECT_EQ(log.lines().size(), 2);
+}
+
 TEST(ClipboardMonitorTest, SourceApplicationIsTheFrontmostAtPollTime)
 {
     Harness h;

@@ -1,8 +1,8 @@
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/PasteboardCodec.h"
 
-#include <QBuffer>
 #include "support/ImageBytes.h"
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(MemoryPasteboardTest, SeveralItemsReadAsOne)
     EXPECT_EQ(pasteboard.string(PasteboardType::html()), std::nullopt);
 }
 
-TEST(MemoryPasteboardTest, ImagesPreferPngThenTiffThenOtherReadableTypes)
+TEST(MemoryPasteboardTest, ImagesComeFromPngElseTiffElseAnotherReadableType)
 {
     struct Case {
         const char* name;
@@ -83,10 +83,10 @@ TEST(MemoryPasteboardTest, ImagesPreferPngThenTiffThenOtherReadableTypes)
          {{PasteboardType::tiff(), tiff}, {PasteboardType::png(), png}},
          PasteboardType::png(),
          {4, 3}},
-        {"a broken PNG gives way to TIFF",
+        {"only the best type is read: a broken PNG gives no image",
          {{PasteboardType::png(), "\x89PNG broken"}, {PasteboardType::tiff(), tiff}},
-         PasteboardType::tiff(),
-         {5, 5}},
+         std::nullopt,
+         {}},
         {"other readable types",
          {{PasteboardType::string(), "x"}, {QStringLiteral("image/bmp"), bmp}},
          QStringLiteral("image/bmp"),
@@ -102,7 +102,9 @@ TEST(MemoryPasteboardTest, ImagesPreferPngThenTiffThenOtherReadableTypes)
         for (const auto& [type, data] : c.entries)
             item.setData(type, data);
         pasteboard.setItem(item);
+        const int readsBefore = pasteboard.readCount();
         const std::optional<PasteboardImage> found = pasteboard.imageData();
+        EXPECT_LE(pasteboard.readCount() - readsBefore, 2) << c.name; // the types and one image type
         ASSERT_EQ(found.has_value(), c.expectedType.has_value()) << c.name;
         EXPECT_EQ(pasteboard.image().has_value(), c.expectedType.has_value()) << c.name;
         if (!found) continue;

@@ -106,6 +106,18 @@ TEST(MimeTypeMapTest, TargetsMapToCanonicalTypesInOfferedOrder)
          {{"UTF8_STRING", "pw"}, {"x-kde-passwordManagerHint", {}}},
          PT{PasteboardType::string(), concealed()}},
         {"protocol targets only", {{"TARGETS", {}}, {"MULTIPLE", {}}, {"SAVE_TARGETS", {}}}, PT{}},
+        {"MIME names in any case",
+         {{"Text/HTML", "h"},
+          {"TEXT/RTF", "r"},
+          {"IMAGE/PNG", "p"},
+          {"Image/JPEG", "j"},
+          {"Text/URI-List", "https://e.org/"}},
+         PT{PasteboardType::html(), PasteboardType::rtf(), PasteboardType::png(), QStringLiteral("image/jpeg"),
+            PasteboardType::url()}},
+        {"text in any charset that can be decoded",
+         {{"text/plain;charset=UTF-16", "x"}, {"text/plain; charset=\"koi8-r\"", "x"}},
+         PT{PasteboardType::string()}},
+        {"text in a charset nobody knows is no text", {{"text/plain;charset=x-no-such-charset", "x"}}, PT{}},
     };
     for (const Case& c : cases) {
         FakeSource source(c.offered);
@@ -127,10 +139,10 @@ TEST(MimeTypeMapTest, DataComesFromTheBestOfferedTarget)
          {{"text/plain", "plain"}, {"UTF8_STRING", "utf8"}, {"text/plain;charset=utf-8", "cs"}},
          PasteboardType::string(),
          QByteArray("cs")},
-        {"a refusing target gives way to the next",
+        {"only the best target is asked: a refusal is the answer",
          {{"UTF8_STRING", {}}, {"text/plain", "plain"}},
          PasteboardType::string(),
-         QByteArray("plain")},
+         std::nullopt},
         {"Latin-1 STRING as the last resort",
          {{"STRING", "caf\xe9"}},
          PasteboardType::string(),
@@ -168,6 +180,53 @@ TEST(MimeTypeMapTest, DataComesFromTheBestOfferedTarget)
         FakeSource source(c.offered);
         EXPECT_EQ(MimeTypeMap::canonicalData(source, c.type), c.expected) << c.name;
     }
+}
+
+TEST(MimeTypeMapTest, TextInOtherCharsetsAndCasesIsDecoded)
+{
+    const QString text = QStringLiteral("h\u00e9llo \u20ac \U0001F600");
+    const auto utf16 = [&](QStringEncoder::Encoding encoding, bool bom) {
+        return QStringEncoder(encoding, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default)
+            .encode(text);
+    };
+    struct Case {
+        const char* target;
+        QByteArray data;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"text/plain;charset=UTF-8", text.toUtf8(), text},
+        {"TEXT/PLAIN; CHARSET=\"Utf-8\"", text.toUtf8(), text},
+        {"text/plain;charset=utf-16", utf16(QStringEncoder::Utf16LE, true), text},
+        {"text/plain;charset=utf-16", utf16(QStringEncoder::Utf16BE, true), text},
+        {"text/plain;charset=utf-16", utf16(QStringEncoder::Utf16LE, false), text},
+        {"text/plain;charset=utf-16", utf16(QStringEncoder::Utf16BE, false), text},
+        {"text/plain;charset=UTF-16LE", utf16(QStringEncoder::Utf16LE, false), text},
+        {"text/plain;charset=utf-16be", utf16(QStringEncoder::Utf16BE, false), text},
+        {"text/plain;charset=utf-32", QStringEncoder(QStringEncoder::Utf32LE).encode(text), text},
+        {"text/plain;charset=ISO-8859-15", "caf\xe9 \xa4", QStringLiteral("caf\u00e9 \u20ac")},
+        {"text/plain;charset=windows-1252", "\x93q\x94", QStringLiteral("\u201cq\u201d")},
+        {"text/plain;charset=Shift_JIS", "\x93\xfa\x96\x7b", QStringLiteral("\u65e5\u672c")},
+    };
+    for (const Case& c : cases) {
+        FakeSource source({{QString::fromLatin1(c.target), c.data}});
+        EXPECT_EQ(MimeTypeMap::canonicalTypes(source), QStringList{PasteboardType::string()}) << c.target;
+        EXPECT_EQ(MimeTypeMap::canonicalData(source, PasteboardType::string()), c.expected.toUtf8()) << c.target;
+    }
+
+    // Wide text is read far enough for the UTF-8 limit, then cut as UTF-8.
+    FakeSource wide({{"text/plain;charset=utf-16", QStringEncoder(QStringEncoder::Utf16LE).encode(QString(50, u'a'))}});
+    EXPECT_EQ(MimeTypeMap::canonicalData(wide, PasteboardType::string(), 30), QByteArray(30, 'a'));
+
+    // HTML in a charset of its own, and UTF-8 text preferred to UTF-16.
+    const QByteArray html16 = QStringEncoder(QStringEncoder::Utf16LE).encode(QStringLiteral("<b>\u00e9</b>"));
+    FakeSource both({{"text/plain;charset=utf-16", utf16(QStringEncoder::Utf16LE, true)},
+                     {"Text/Plain;Charset=UTF-8", "eight"},
+                     {"text/html; charset=UTF-16LE", html16}});
+    EXPECT_EQ(MimeTypeMap::canonicalData(both, PasteboardType::string()), QByteArray("eight"));
+    EXPECT_EQ(MimeTypeMap::canonicalData(both, PasteboardType::html()), QStringLiteral("<b>\u00e9</b>").toUtf8());
+    EXPECT_EQ(both.reads,
+              (QStringList{QStringLiteral("Text/Plain;Charset=UTF-8"), QStringLiteral("text/html; charset=UTF-16LE")}));
 }
 
 TEST(MimeTypeMapTest, LongTextIsCutAndOtherLongDataRefused)

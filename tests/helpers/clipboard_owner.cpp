@@ -11,10 +11,10 @@
 //   files           text/uri-list (+ text/plain) of the FILE arguments
 //   garbage         invalid UTF-8 text, a broken PNG, a malformed uri-list
 //   huge            100 MB of text (served incrementally)
-// Modes served by hand over xcb:
-//   stall           owns the selection and never answers
-//   bad-targets     answers TARGETS with atoms the server does not know
+// Modes served by hand over xcb (HandServedOwner.h): stall, bad-targets,
+// slow DELAY_MS, dribble BYTES RATE, fresh-targets.
 #include "ClipboardOwnerContent.h"
+#include "HandServedOwner.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -25,8 +25,6 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -82,65 +80,6 @@ QMimeData* contentFor(const QString& mode, const QStringList& files)
     return mime;
 }
 
-xcb_atom_t intern(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    free(reply);
-    return atom;
-}
-
-// The selection by hand: "stall" ignores every request, "bad-targets"
-// offers unknown atoms beside a plain UTF8_STRING.
-int ownByHand(bool answer)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) return 1;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
-    const xcb_atom_t targets = intern(c, "TARGETS");
-    const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
-    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-    const bool owns = owner && owner->owner == window;
-    free(owner);
-    if (!owns) return 1;
-    std::printf("READY\n");
-    std::fflush(stdout);
-
-    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
-        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST && answer) {
-            const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-            xcb_selection_notify_event_t notify{};
-            notify.response_type = XCB_SELECTION_NOTIFY;
-            notify.time = request->time;
-            notify.requestor = request->requestor;
-            notify.selection = request->selection;
-            notify.target = request->target;
-            notify.property = request->property;
-            if (request->target == targets) {
-                const xcb_atom_t offered[] = {targets, 0x0fffff01, utf8, 0x0fffff02};
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32,
-                                    4, offered);
-            } else if (request->target == utf8) {
-                const char text[] = "plain despite bad targets";
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8, 8,
-                                    sizeof text - 1, text);
-            } else {
-                notify.property = XCB_NONE;
-            }
-            xcb_send_event(c, 0, request->requestor, 0, reinterpret_cast<const char*>(&notify));
-            xcb_flush(c);
-        }
-        free(event);
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,8 +89,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
-    if (mode == QLatin1String("stall")) return ownByHand(false);
-    if (mode == QLatin1String("bad-targets")) return ownByHand(true);
+    if (HandServedOwner::handles(mode)) {
+        QList<QByteArray> arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.append(argv[i]);
+        return HandServedOwner::Owner(mode, arguments).run();
+    }
 
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);

@@ -2,8 +2,8 @@
 // reads the CLIPBOARD selection and hands the items to the history store,
 // which keeps them in a real database; images land in a real folder.
 #include "../helpers/ClipboardOwnerContent.h"
-#include "Core/Settings/AppSettings.h"
 #include "Core/Capture/ClipboardMonitor.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
@@ -294,4 +294,36 @@ TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)
     item = newest(++count);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->plainText, QStringLiteral("plain despite bad targets"));
+}
+
+TEST_F(ClipboardMonitorX11Test, SlowOwnersGetOneSecondPerCopy)
+{
+    // The real deadlines.
+    X11Pasteboard x11;
+    pasteboard = &x11;
+    startMonitor(x11);
+    LogCapture log;
+    const QString gaveUp = QStringLiteral("Kestrova: the clipboard owner did not answer in time; copy skipped");
+
+    // Every target a capture might want and a dozen image types, each answer
+    // 240 ms late (just inside the wait for one answer).
+    copyWithHelper(QStringLiteral("slow"), {QStringLiteral("240")});
+    std::cout << "[ measured ] owner answering every request 240 ms late: poll " << lastPollMs
+              << " ms on the main thread" << std::endl;
+    EXPECT_LT(lastPollMs, 2000);
+    EXPECT_TRUE(database->loadAll().items.isEmpty());
+    EXPECT_EQ(log.lines().count(gaveUp), 1);
+
+    // 2 MB of text at 640 KiB/s cannot arrive in time; what did is no copy.
+    copyWithHelper(QStringLiteral("dribble"), {QStringLiteral("2000000"), QStringLiteral("655360")});
+    std::cout << "[ measured ] 2 MB text at 640 KiB/s: poll " << lastPollMs << " ms on the main thread" << std::endl;
+    EXPECT_TRUE(database->loadAll().items.isEmpty());
+    EXPECT_EQ(log.lines().count(gaveUp), 2);
+
+    // One that arrives in time is kept whole, and nothing is logged.
+    copyWithHelper(QStringLiteral("dribble"), {QStringLiteral("100000"), QStringLiteral("655360")});
+    const std::optional<ClipboardItem> item = newest(1);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->plainText, QString(100000, u'd'));
+    EXPECT_EQ(log.lines().count(gaveUp), 2);
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -119,13 +120,38 @@ TEST_F(X11PasteboardReadTest, XclipOffersAreReadUnderCanonicalTypes)
         {PasteboardType::concealed(), "", {PasteboardType::concealed()}, [](Pasteboard&) {}},
         {QStringLiteral("x-kde-passwordManagerHint"), "secret", {PasteboardType::concealed()}, [](Pasteboard&) {}},
         {QStringLiteral("x-kde-passwordManagerHint"), "public", {}, [](Pasteboard&) {}},
+        // MIME names and their parameters ignore case; other charsets are decoded.
+        {QStringLiteral("text/plain;charset=UTF-8"),
+         text.toUtf8(),
+         {PasteboardType::string()},
+         [&](Pasteboard& p) { EXPECT_EQ(p.string(PasteboardType::string()), text); }},
+        {QStringLiteral("Text/Plain; Charset=\"utf-16\""),
+         QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(text),
+         {PasteboardType::string()},
+         [&](Pasteboard& p) { EXPECT_EQ(p.string(PasteboardType::string()), text); }},
+        {QStringLiteral("text/plain;charset=utf-16"),
+         QStringEncoder(QStringEncoder::Utf16LE).encode(text),
+         {PasteboardType::string()},
+         [&](Pasteboard& p) { EXPECT_EQ(p.string(PasteboardType::string()), text); }},
+        {QStringLiteral("text/plain;charset=windows-1252"),
+         "caf\xe9 \x80",
+         {PasteboardType::string()},
+         [&](Pasteboard& p) { EXPECT_EQ(p.string(PasteboardType::string()), QStringLiteral("caf\u00e9 \u20ac")); }},
+        {QStringLiteral("TEXT/HTML"),
+         "<i>\xc3\xa9</i>",
+         {PasteboardType::html()},
+         [&](Pasteboard& p) { EXPECT_EQ(p.string(PasteboardType::html()), QStringLiteral("<i>\u00e9</i>")); }},
+        {QStringLiteral("Image/PNG"),
+         png,
+         {PasteboardType::png()},
+         [&](Pasteboard& p) { EXPECT_EQ(p.data(PasteboardType::png()), png); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.toStdString() + " " + c.data.left(40).toStdString());
         ownWithXclip(c.target, c.data);
         EXPECT_EQ(pasteboard.types(), c.types);
         c.check(pasteboard);
-        EXPECT_FALSE(pasteboard.ownerStalled());
+        EXPECT_FALSE(pasteboard.readTimedOut());
     }
 }
 
@@ -231,7 +257,7 @@ TEST_F(X11PasteboardReadTest, HugeOffersAreCutAtTheLimit)
     ASSERT_TRUE(most);
     EXPECT_EQ(most->size(), Pasteboard::maxReadBytes);
     EXPECT_EQ(most->count('k'), most->size());
-    EXPECT_FALSE(reader.ownerStalled());
+    EXPECT_FALSE(reader.readTimedOut());
 }
 
 TEST_F(X11PasteboardReadTest, StalledOwnerCostsOneShortDeadline)
@@ -256,13 +282,36 @@ TEST_F(X11PasteboardReadTest, StalledOwnerCostsOneShortDeadline)
     std::cout << "[ measured ] stalled owner: types() returned after " << firstAnswer << " ms, all reads after "
               << total << " ms" << std::endl;
     EXPECT_TRUE(types.isEmpty());
-    EXPECT_TRUE(fast.ownerStalled());
+    EXPECT_TRUE(fast.readTimedOut());
     EXPECT_LT(total, 2000);
 
     // The next owner is read normally.
     const qint64 stalledChange = fast.changeCount();
     ownWithXclip(QStringLiteral("UTF8_STRING"), "after the stall");
     ASSERT_TRUE(waitUntil([&] { return fast.changeCount() != stalledChange; }));
-    EXPECT_FALSE(fast.ownerStalled());
+    EXPECT_FALSE(fast.readTimedOut());
     EXPECT_EQ(fast.string(PasteboardType::string()), QStringLiteral("after the stall"));
+}
+
+TEST_F(X11PasteboardReadTest, AtomNamesOfEndlessOffersAreNotKeptForever)
+{
+    // Each TARGETS answer names 510 atoms never seen before.
+    ownWithHelper(QStringLiteral("fresh-targets"));
+    XcbSelectionReader reader(patient());
+    const auto residentKiB = [] {
+        QFile status(QStringLiteral("/proc/self/statm"));
+        status.open(QIODevice::ReadOnly);
+        return status.readAll().split(' ').value(1).toLongLong() * 4;
+    };
+    const qint64 before = residentKiB();
+    for (int copy = 0; copy < 100; ++copy) {
+        QByteArrayList names;
+        ASSERT_EQ(reader.targets(&names).status, XcbSelectionReader::Status::ok);
+        ASSERT_EQ(names.size(), 512);
+        EXPECT_EQ(names[1], "UTF8_STRING");
+        EXPECT_EQ(names.last(), "x-kestrova-fresh-" + QByteArray::number(copy * 510 + 509));
+        ASSERT_LE(reader.cachedAtomCount(), XcbClient::maxCachedAtoms);
+    }
+    std::cout << "[ measured ] 100 offers of 510 new target names: resident memory " << before << " -> "
+              << residentKiB() << " KiB" << std::endl;
 }

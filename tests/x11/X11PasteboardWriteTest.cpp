@@ -5,12 +5,12 @@
 #include "Platform/X11/X11Pasteboard.h"
 #include "X11TestSupport.h"
 
+#include "support/ImageBytes.h"
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
-#include "support/ImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -122,14 +122,14 @@ TEST(X11PasteboardWriteTest, OwnContentsAreReadInProcess)
     EXPECT_NE(written, start); // our own write is a change like any other
     EXPECT_EQ(pasteboard.types(), (QStringList{KestrovaConstants::selfMarkerType(), PasteboardType::string()}));
     EXPECT_EQ(pasteboard.string(PasteboardType::string()), QStringLiteral("mine"));
-    EXPECT_FALSE(pasteboard.ownerStalled());
+    EXPECT_FALSE(pasteboard.readTimedOut());
 
     // Copies made elsewhere in Kestrova (a text field's Copy) too.
     QGuiApplication::clipboard()->setText(QStringLiteral("from a text field"));
     EXPECT_NE(pasteboard.changeCount(), written);
     EXPECT_EQ(pasteboard.types(), QStringList{PasteboardType::string()});
     EXPECT_EQ(pasteboard.string(PasteboardType::string()), QStringLiteral("from a text field"));
-    EXPECT_FALSE(pasteboard.ownerStalled());
+    EXPECT_FALSE(pasteboard.readTimedOut());
 }
 
 TEST(X11PasteboardWriteTest, ClearThenAnotherOwnerTakesOver)

@@ -130,3 +130,44 @@ TEST_F(X11WorkspaceTest, TerminationIsJudgedByProcessOrWindow)
     EXPECT_FALSE(workspace->activate(anonymous)); // nothing left to activate
     EXPECT_FALSE(workspace->openSystemSettings(QUrl(QStringLiteral("settings://accessibility"))));
 }
+
+TEST_F(X11WorkspaceTest, KestrovaIsFrontmostOnlyWhileItsWindowIsShownAndActive)
+{
+    const auto kestrovaFront = [&] {
+        const std::optional<RunningApplication> front = workspace->frontmostApplication();
+        return front && front->bundleIdentifier == QStringLiteral("local.kestrova");
+    };
+    XcbClient x;
+    const auto nameActive = [&](xcb_window_t window) {
+        xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &window);
+        x.sync();
+    };
+
+    QWidget shelf;
+    shelf.show();
+    shelf.activateWindow();
+    ASSERT_TRUE(waitUntil(kestrovaFront));
+    const auto own = xcb_window_t(shelf.winId());
+
+    // Hidden with no other window to take over: the window manager may go
+    // on naming it, and a copy made now is no copy from Kestrova.
+    shelf.hide();
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(kestrovaFront());
+    // A stale property naming the hidden window.
+    nameActive(own);
+    EXPECT_FALSE(kestrovaFront());
+
+    // Shown, but another window has the focus while the property still
+    // names Kestrova's: the other window is in front.
+    shelf.show();
+    shelf.activateWindow();
+    ASSERT_TRUE(waitUntil(kestrovaFront));
+    quint64 other = 0;
+    auto program = startWindow({QStringLiteral("--class"), QStringLiteral("Other")}, &other);
+    nameActive(own);
+    const std::optional<RunningApplication> front = workspace->frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->bundleIdentifier, QStringLiteral("Other"));
+}

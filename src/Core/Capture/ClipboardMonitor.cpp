@@ -1,11 +1,11 @@
 #include "Core/Capture/ClipboardMonitor.h"
 
-#include "Core/Settings/AppSettings.h"
 #include "Core/Capture/ImageCaptureQueue.h"
-#include "Core/Store/ImageStorage.h"
-#include "Core/Models/KestrovaConstants.h"
 #include "Core/Log.h"
+#include "Core/Models/KestrovaConstants.h"
 #include "Core/Models/UuidText.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Store/ImageStorage.h"
 #include "Platform/Workspace.h"
 
 #include <algorithm>
@@ -62,7 +62,10 @@ void ClipboardMonitor::poll()
     if (m_settings.pauseHistory()) return;
 
     const QStringList types = m_pasteboard.types();
-    if (types.isEmpty()) return;
+    if (types.isEmpty()) {
+        abandonedForTime();
+        return;
+    }
     // Nothing but the types is read before these decisions, so concealed
     // content never reaches memory.
     if (isMarkedSkip(types)) return;
@@ -70,7 +73,7 @@ void ClipboardMonitor::poll()
     if (isExcluded(frontmost)) return;
 
     std::optional<Capture> capture = buildItem(types);
-    if (!capture) return;
+    if (abandonedForTime() || !capture) return;
     if (auto* pending = std::get_if<PendingImage>(&*capture)) {
         captureImage(std::move(*pending), frontmost);
         return;
@@ -79,6 +82,13 @@ void ClipboardMonitor::poll()
     item.sourceAppBundleID = frontmost ? frontmost->bundleIdentifier : std::nullopt;
     item.sourceAppName = frontmost ? frontmost->localizedName : std::nullopt;
     (*m_receiver)(std::move(item));
+}
+
+bool ClipboardMonitor::abandonedForTime() const
+{
+    if (!m_pasteboard.readTimedOut()) return false;
+    Log::write(QStringLiteral("Kestrova: the clipboard owner did not answer in time; copy skipped"));
+    return true;
 }
 
 bool ClipboardMonitor::isMarkedSkip(const QStringList& types) const

@@ -1,6 +1,6 @@
 #pragma once
-#include "Core/Models/ClipboardItem.h"
 #include "Core/Clock.h"
+#include "Core/Models/ClipboardItem.h"
 #include "Platform/Pasteboard.h"
 
 #include <QObject>
@@ -22,7 +22,8 @@ struct RunningApplication;
 // change count on a 150 ms timer. A new count is remembered at once; then the copy is skipped when
 // capture is paused, when Kestrova wrote it (the self marker), when it is
 // concealed or transient and the ignore-concealed setting is on, or when
-// Kestrova or an excluded application is frontmost. Otherwise it becomes a
+// Kestrova or an excluded application is frontmost, or (with a log line) when
+// a read of it ran out of time. Otherwise it becomes a
 // file, colour, image, link, rich-text or text item, in that precedence, with
 // text cut at 4 MiB of UTF-8 and RTF and HTML dropped above 1 MiB each.
 //
@@ -89,6 +90,9 @@ class ClipboardMonitor : public QObject {
         bool present() const { return rtf || html; }
     };
 
+    // A read of this copy ran out of time: what was read may be a part of
+    // it, which is no copy. Logged.
+    bool abandonedForTime() const;
     // Kestrova's own write, or concealed or transient content to ignore.
     bool isMarkedSkip(const QStringList& types) const;
     // Kestrova itself or an excluded application is frontmost.

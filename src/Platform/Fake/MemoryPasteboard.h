@@ -17,6 +17,10 @@ class MemoryPasteboard final : public Pasteboard {
     void setItem(const PasteboardItem& item) { setItems({item}); }
     const QList<PasteboardItem>& items() const { return m_items; }
 
+    // The owner of the contents set next answers too slowly.
+    void setReadTimesOut(bool timesOut) { m_readTimesOut = timesOut; }
+    bool readTimedOut() override { return m_readTimesOut; }
+
     // Makes write() refuse (return false and leave the contents alone).
     void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
     int writeCount() const { return m_writeCount; }
@@ -30,6 +34,7 @@ class MemoryPasteboard final : public Pasteboard {
     QList<PasteboardItem> m_items;
     qint64 m_changeCount = 0;
     bool m_refusesWrites = false;
+    bool m_readTimesOut = false;
     int m_writeCount = 0;
     int m_readCount = 0;
 };

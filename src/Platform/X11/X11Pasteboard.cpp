@@ -18,9 +18,9 @@ class X11Pasteboard::SelectionSource final : public MimeSource {
     {
         Snapshot& snapshot = m_pasteboard.m_snapshot;
         if (snapshot.formats) return *snapshot.formats;
-        if (snapshot.owner == XCB_NONE || snapshot.stalled) return {};
+        if (!mayAsk()) return {};
         QByteArrayList names;
-        const XcbSelectionReader::Result result = m_pasteboard.m_reader.targets(&names);
+        const XcbSelectionReader::Result result = m_pasteboard.m_reader.targets(&names, *snapshot.budget);
         QStringList formats;
         for (const QByteArray& name : names)
             formats.append(QString::fromLatin1(name));
@@ -38,8 +38,9 @@ class X11Pasteboard::SelectionSource final : public MimeSource {
             // A cut answer serves smaller questions only; ask again for more.
             if (!answer.read->truncated || maxBytes <= answer.maxBytes) return answer.read;
         }
-        if (snapshot.owner == XCB_NONE || snapshot.stalled) return std::nullopt;
-        const XcbSelectionReader::Result result = m_pasteboard.m_reader.convert(format.toLatin1(), maxBytes);
+        if (!mayAsk()) return std::nullopt;
+        const XcbSelectionReader::Result result =
+            m_pasteboard.m_reader.convert(format.toLatin1(), maxBytes, *snapshot.budget);
         std::optional<Read> read;
         if (result.status == XcbSelectionReader::Status::ok) read = Read{result.data, result.truncated};
         if (keep(result)) snapshot.answers.insert(format, {read, maxBytes});
@@ -47,13 +48,26 @@ class X11Pasteboard::SelectionSource final : public MimeSource {
     }
 
   private:
-    // Answers are kept only while they still describe the current contents.
+    // Starts the copy's budget with its first request; false once the
+    // budget is spent (which counts as a time-out) or nobody owns the
+    // selection.
+    bool mayAsk()
+    {
+        Snapshot& snapshot = m_pasteboard.m_snapshot;
+        if (snapshot.owner == XCB_NONE || snapshot.timedOut) return false;
+        if (!snapshot.budget)
+            snapshot.budget = QDeadlineTimer(m_pasteboard.m_reader.limits().totalMs, Qt::PreciseTimer);
+        if (snapshot.budget->hasExpired()) snapshot.timedOut = true;
+        return !snapshot.timedOut;
+    }
+
+    // Answers are kept only while they still describe the current contents;
+    // a time-out marks the copy that was asked about either way.
     bool keep(const XcbSelectionReader::Result& result)
     {
         Snapshot& snapshot = m_pasteboard.m_snapshot;
-        if (m_pasteboard.m_reader.changes() != snapshot.changes) return false;
-        if (result.ownerStalled) snapshot.stalled = true;
-        return true;
+        if (result.timedOut) snapshot.timedOut = true;
+        return m_pasteboard.m_reader.changes() == snapshot.changes;
     }
 
     X11Pasteboard& m_pasteboard;

@@ -19,8 +19,9 @@
 // the deadline. The change count counts XFixes owner-change notifications.
 //
 // What was read is kept until the owner changes, so repeated questions about
-// one copy cost nothing; once the owner let a deadline pass, nothing more is
-// asked of it until the next change.
+// one copy cost nothing. All reads of one copy share one time budget
+// (totalMs); once the owner let a deadline pass or the budget is spent,
+// nothing more is asked of it until the next change.
 class X11Pasteboard final : public Pasteboard {
   public:
     explicit X11Pasteboard(XcbSelectionReader::Limits limits = {});
@@ -32,7 +33,7 @@ class X11Pasteboard final : public Pasteboard {
     bool write(const QList<PasteboardItem>& items) override;
 
     // The current owner let a deadline pass (reads fail until it changes).
-    bool ownerStalled() const { return m_snapshot.stalled; }
+    bool readTimedOut() override { return m_snapshot.timedOut; }
 
   protected:
     std::optional<QByteArray> readData(const QString& type, qsizetype maxBytes) override;
@@ -43,7 +44,8 @@ class X11Pasteboard final : public Pasteboard {
         quint64 changes = ~quint64(0);
         xcb_window_t owner = XCB_NONE;
         bool ownedHere = false;
-        bool stalled = false;
+        bool timedOut = false;
+        std::optional<QDeadlineTimer> budget; // from the first request on
         std::optional<QStringList> formats;
         struct Answer {
             std::optional<MimeSource::Read> read;

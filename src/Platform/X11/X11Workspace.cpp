@@ -39,6 +39,30 @@ WindowApplicationHints X11Workspace::hintsOf(xcb_window_t window)
     return hints;
 }
 
+bool X11Workspace::isOwnWindow(xcb_window_t window)
+{
+    if (XcbClient::isQtWindow(window)) return true;
+    return m_x.cardinalProperty(window, m_x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL) == currentProcessIdentifier();
+}
+
+bool X11Workspace::isShownAndFocused(xcb_window_t window)
+{
+    xcb_connection_t* c = m_x.connection();
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+    // The focus is on the window or inside it.
+    XcbPtr<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_window_t inside = focus ? focus->focus : XCB_NONE;
+    while (inside != XCB_NONE && inside != XCB_INPUT_FOCUS_POINTER_ROOT && inside != m_x.root()) {
+        if (inside == window) return true;
+        XcbPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, inside), nullptr));
+        if (!tree) break;
+        inside = tree->parent;
+    }
+    return false;
+}
+
 RunningApplication X11Workspace::applicationForWindow(xcb_window_t window)
 {
     RunningApplication application;
@@ -95,6 +119,10 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication()
     if (!m_x.isConnected()) return std::nullopt;
     xcb_window_t window =
         m_x.cardinalProperty(m_x.root(), m_x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW).value_or(XCB_NONE);
+    // A hidden shelf stays the active window when no other window takes
+    // over, and the property can be stale: Kestrova is in front only while
+    // its window is shown and has the focus. Otherwise the focus decides.
+    if (window != XCB_NONE && isOwnWindow(window) && !isShownAndFocused(window)) window = XCB_NONE;
     if (window == XCB_NONE) window = focusedTopLevel();
     if (window == XCB_NONE || !m_x.windowExists(window)) return std::nullopt;
     return applicationForWindow(window);

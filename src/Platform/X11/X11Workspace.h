@@ -5,7 +5,8 @@
 #include "Platform/X11/XcbClient.h"
 
 // The workspace on an EWMH window manager: the frontmost application is the
-// owner of _NET_ACTIVE_WINDOW (else of the input focus), named through its
+// owner of _NET_ACTIVE_WINDOW (else of the input focus; Kestrova's own
+// window counts only while it is shown and focused), named through its
 // window properties and the XDG desktop entries; activation is a
 // _NET_ACTIVE_WINDOW request to the window manager.
 class X11Workspace final : public Workspace {
@@ -26,6 +27,9 @@ class X11Workspace final : public Workspace {
 
   private:
     WindowApplicationHints hintsOf(xcb_window_t window);
+    bool isOwnWindow(xcb_window_t window);
+    // Viewable, with the input focus on it or inside it.
+    bool isShownAndFocused(xcb_window_t window);
     xcb_window_t focusedTopLevel();
     xcb_window_t windowOfProcess(qint64 pid);
 

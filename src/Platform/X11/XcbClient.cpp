@@ -52,9 +52,20 @@ xcb_atom_t XcbClient::atom(const QByteArray& name)
     XcbPtr<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, name.size(), name.constData()), nullptr));
     if (!reply) return XCB_NONE;
-    m_atoms.insert(name, reply->atom);
-    m_names.insert(reply->atom, name);
+    remember(reply->atom, name);
     return reply->atom;
+}
+
+void XcbClient::remember(xcb_atom_t atom, const QByteArray& name)
+{
+    // Callers keep the atoms they use often in members, so starting over
+    // costs at most a few round trips.
+    if (m_names.size() >= maxCachedAtoms) {
+        m_names.clear();
+        m_atoms.clear();
+    }
+    m_names.insert(atom, name);
+    m_atoms.insert(name, atom);
 }
 
 QByteArray XcbClient::atomName(xcb_atom_t atom)
@@ -64,33 +75,27 @@ QByteArray XcbClient::atomName(xcb_atom_t atom)
 
 QByteArrayList XcbClient::atomNames(const QList<xcb_atom_t>& atoms)
 {
-    QList<xcb_get_atom_name_cookie_t> cookies(atoms.size());
+    // Cached names are taken first: remembering the new ones may start the
+    // cache over.
+    QByteArrayList names(atoms.size());
+    QList<std::optional<xcb_get_atom_name_cookie_t>> cookies(atoms.size());
     const bool connected = isConnected();
     for (qsizetype i = 0; i < atoms.size(); ++i) {
-        if (connected && atoms[i] != XCB_NONE && !m_names.contains(atoms[i]))
+        if (const auto it = m_names.constFind(atoms[i]); it != m_names.constEnd())
+            names[i] = *it;
+        else if (connected && atoms[i] != XCB_NONE)
             cookies[i] = xcb_get_atom_name(m_connection, atoms[i]);
-        else
-            cookies[i].sequence = 0;
     }
-    QByteArrayList names;
-    names.reserve(atoms.size());
     for (qsizetype i = 0; i < atoms.size(); ++i) {
-        if (cookies[i].sequence == 0) {
-            names.append(m_names.value(atoms[i]));
-            continue;
-        }
+        if (!cookies[i]) continue;
         // An atom the server does not know (garbage from another program)
         // gives an error instead of a reply.
         xcb_generic_error_t* error = nullptr;
-        XcbPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookies[i], &error));
+        XcbPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, *cookies[i], &error));
         std::free(error);
-        QByteArray name;
-        if (reply) {
-            name = QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
-            m_names.insert(atoms[i], name);
-            m_atoms.insert(name, atoms[i]);
-        }
-        names.append(name);
+        if (!reply) continue;
+        names[i] = QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+        remember(atoms[i], names[i]);
     }
     return names;
 }

@@ -22,6 +22,11 @@ class XcbClient {
     xcb_screen_t* screen() const { return m_screen; }
     xcb_window_t root() const { return m_screen ? m_screen->root : XCB_NONE; }
 
+    // Atoms and names are cached both ways, at most maxCachedAtoms of them:
+    // other programs' offers name atoms without end, and a server never
+    // forgets one, so the cache starts over when full.
+    static constexpr qsizetype maxCachedAtoms = 4096;
+
     xcb_atom_t atom(const QByteArray& name);
     // The name of an atom; empty for an atom the server does not know.
     QByteArray atomName(xcb_atom_t atom);
@@ -34,6 +39,8 @@ class XcbClient {
     std::optional<quint32> cardinalProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
     bool windowExists(xcb_window_t window);
 
+    qsizetype cachedAtomCount() const { return m_names.size(); }
+
     // Waits until the server has handled every request sent so far.
     void sync();
 
@@ -42,6 +49,8 @@ class XcbClient {
     static bool isQtWindow(xcb_window_t window);
 
   private:
+    void remember(xcb_atom_t atom, const QByteArray& name);
+
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;
     QHash<QByteArray, xcb_atom_t> m_atoms;

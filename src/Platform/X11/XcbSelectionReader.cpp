@@ -129,13 +129,14 @@ QDeadlineTimer XcbSelectionReader::stepDeadline(const QDeadlineTimer& total) con
     return QDeadlineTimer(std::min<qint64>(m_limits.stepMs, total.remainingTime()), Qt::PreciseTimer);
 }
 
-XcbSelectionReader::Result XcbSelectionReader::convert(const QByteArray& target, qsizetype maxBytes)
+XcbSelectionReader::Result XcbSelectionReader::convert(const QByteArray& target, qsizetype maxBytes,
+                                                       std::optional<QDeadlineTimer> deadline)
 {
     maxBytes = std::clamp<qsizetype>(maxBytes, 0, m_limits.maxBytes);
     Result result;
     if (!m_x.isConnected()) return result;
     xcb_connection_t* c = m_x.connection();
-    const QDeadlineTimer total(m_limits.totalMs, Qt::PreciseTimer);
+    const QDeadlineTimer total = deadline.value_or(QDeadlineTimer(m_limits.totalMs, Qt::PreciseTimer));
     const xcb_atom_t targetAtom = m_x.atom(target);
     const xcb_window_t requestor = m_requestor;
     xcb_convert_selection(c, requestor, m_clipboard, targetAtom, m_property, XCB_CURRENT_TIME);
@@ -149,7 +150,7 @@ XcbSelectionReader::Result XcbSelectionReader::convert(const QByteArray& target,
         },
         stepDeadline(total));
     if (!event) {
-        result.ownerStalled = !xcb_connection_has_error(c);
+        result.timedOut = !xcb_connection_has_error(c);
         createRequestor();
         return result;
     }
@@ -196,13 +197,10 @@ XcbSelectionReader::Result XcbSelectionReader::readIncremental(Result result, qs
             },
             stepDeadline(total));
         if (!event) {
-            result.ownerStalled = !xcb_connection_has_error(c);
+            // What arrived is a prefix of unknown length: nothing is kept.
+            result.timedOut = !xcb_connection_has_error(c);
+            result.data.clear();
             createRequestor();
-            if (total.hasExpired() && !result.data.isEmpty()) {
-                // Slow but answering: what arrived is a prefix of the data.
-                result.truncated = true;
-                result.status = Status::ok;
-            }
             return result;
         }
         const quint32 units = quint32((maxBytes - result.data.size()) / 4 + 1);
@@ -234,10 +232,10 @@ XcbSelectionReader::Result XcbSelectionReader::readIncremental(Result result, qs
     }
 }
 
-XcbSelectionReader::Result XcbSelectionReader::targets(QByteArrayList* names)
+XcbSelectionReader::Result XcbSelectionReader::targets(QByteArrayList* names, std::optional<QDeadlineTimer> deadline)
 {
     names->clear();
-    Result result = convert("TARGETS", maxTargets * 4);
+    Result result = convert("TARGETS", maxTargets * 4, deadline);
     if (result.status != Status::ok) return result;
     // Some owners answer with the type TARGETS instead of ATOM.
     if (result.type != XCB_ATOM_ATOM && result.type != m_x.atom("TARGETS")) {

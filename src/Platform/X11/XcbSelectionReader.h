@@ -8,11 +8,12 @@
 // Reads the CLIPBOARD selection of another program over a private xcb
 // connection. Every wait has a deadline, so an owner that never answers (or
 // answers slowly) costs at most a fixed time instead of freezing the caller;
-// large transfers (INCR) are cut at a byte cap. Also counts owner changes
-// (XFixes selection notifications).
+// large transfers (INCR) are cut at a byte cap. A transfer that runs out of
+// time gives nothing: a prefix of unknown length is no copy. Also counts
+// owner changes (XFixes selection notifications).
 struct SelectionReadLimits {
     int stepMs = 250;   // longest wait for any one answer of the owner
-    int totalMs = 1000; // longest time one conversion may take
+    int totalMs = 1000; // longest time all reads of one copy may take together
     qsizetype maxBytes = Pasteboard::maxReadBytes;
 };
 
@@ -24,8 +25,8 @@ class XcbSelectionReader {
         Status status = Status::failed;
         QByteArray data;
         xcb_atom_t type = XCB_NONE;
-        bool truncated = false;    // more was offered than maxBytes (or the time) allowed
-        bool ownerStalled = false; // a deadline ran out
+        bool truncated = false; // more was offered than maxBytes allowed
+        bool timedOut = false;  // a deadline ran out (the status is then failed)
     };
 
     explicit XcbSelectionReader(Limits limits = {});
@@ -40,12 +41,16 @@ class XcbSelectionReader {
     // Owner changes seen so far.
     quint64 changes() const { return m_changes; }
 
-    // At most maxBytes (and never more than the limits allow).
-    Result convert(const QByteArray& target, qsizetype maxBytes);
+    // At most maxBytes (and never more than the limits allow), finished
+    // before the deadline (at most totalMs from now when none is given).
+    Result convert(const QByteArray& target, qsizetype maxBytes, std::optional<QDeadlineTimer> deadline = {});
     // The server's current time; nothing when it does not answer in time.
     std::optional<xcb_timestamp_t> serverTime();
     // The TARGETS the owner offers, by name (unknown atoms dropped).
-    Result targets(QByteArrayList* names);
+    Result targets(QByteArrayList* names, std::optional<QDeadlineTimer> deadline = {});
+
+    // Atom names cached on the reader's connection.
+    qsizetype cachedAtomCount() const { return m_x.cachedAtomCount(); }
 
   private:
     using Event = XcbPtr<xcb_generic_event_t>;
