@@ -234,10 +234,10 @@ TEST_F(X11PasteboardReadTest, HugeOffersAreCutAtTheLimit)
 {
     ownWithHelper(QStringLiteral("huge"));
     // About the byte cap, not the clock: deadlines generous enough for a
-    // loaded machine.
+    // loaded machine (the whole budget covers both reads of this copy).
     SelectionReadLimits patient;
-    patient.stepMs = 2000;
-    patient.totalMs = 20000;
+    patient.stepMs = 5000;
+    patient.totalMs = 60000;
     X11Pasteboard reader(patient);
     QElapsedTimer timer;
     timer.start();
