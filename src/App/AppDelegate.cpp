@@ -16,6 +16,7 @@
 #include "Platform/ActivationPolicy.h"
 #include "Platform/UpdaterBackend.h"
 #include "Platform/Workspace.h"
+#include "UI/Shelf/CardAppIconCache.h"
 #include "UI/Shelf/PanelController.h"
 
 #include <QApplication>
@@ -66,6 +67,8 @@ AppDelegate::~AppDelegate()
     m_statusItemController.reset();
     m_hotkeyManager.reset();
     m_panel.reset();
+    m_pasteService.reset();
+    m_appIcons.reset();
     m_monitor.reset();
     // Images still being written are delivered while the store exists.
     ClipboardMonitor::waitForImageWork();
@@ -112,7 +115,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     m_store = std::make_unique<HistoryStore>(*m_database, settings, m_services.imagesDirectory);
 
     startCapture();
-    m_panel = std::make_unique<PanelController>(*m_store, settings, PanelController::Platform{m_services.workspace});
+    createPanel();
 
     QPointer<AppDelegate> self(this);
     m_hotkeyManager = std::make_unique<HotkeyManager>(m_services.hotkeyBackend, [self] {
@@ -140,6 +143,37 @@ void AppDelegate::startCapture()
         [store](ClipboardItem item) { store->addCapturedItem(std::move(item)); }, store);
     m_monitor->setImagesDirectory(m_services.imagesDirectory);
     m_monitor->start();
+}
+
+void AppDelegate::createPanel()
+{
+    HistoryStore* store = m_store.get();
+    m_pasteService = std::make_unique<PasteService>(
+        PasteContext{m_services.pasteboard, m_services.workspace, m_services.keystrokes, m_services.trust,
+                     m_services.codeIdentity, m_services.defaults, m_services.scheduler, m_services.imagesDirectory,
+                     // An item loaded abridged is pasted whole.
+                     [store](const ClipboardItem& item) { return store->completeItem(item); }});
+    m_appIcons = std::make_unique<CardAppIconCache>(m_services.workspace);
+
+    QPointer<AppDelegate> self(this);
+    auto statusItemFrame = [self] {
+        if (!self || !self->m_statusItemController || !self->m_statusItemController->statusItem()) return QRect();
+        return self->m_statusItemController->statusItem()->geometry();
+    };
+    auto openDirectPasteHelp = [self] {
+        if (self && self->m_mainWindow) self->m_mainWindow->show(MainTab::welcome);
+    };
+    auto appIcon = [self](const std::optional<QString>& id) {
+        return self && self->m_appIcons ? self->m_appIcons->icon(id) : QIcon();
+    };
+    PanelController::Platform platform{.workspace = m_services.workspace,
+                                       .pasteService = m_pasteService.get(),
+                                       .globalMouseMonitor = m_services.globalMouseMonitor,
+                                       .statusItemFrame = statusItemFrame,
+                                       .openDirectPasteHelp = openDirectPasteHelp,
+                                       .appIcon = appIcon,
+                                       .scheduler = m_services.scheduler};
+    m_panel = std::make_unique<PanelController>(*m_store, m_services.settings, std::move(platform));
 }
 
 bool AppDelegate::isCapturing() const

@@ -15,7 +15,11 @@
 
 class AccessibilityTrust;
 class ActivationPolicy;
+class CardAppIconCache;
 class CodeIdentity;
+class GlobalMouseMonitor;
+class KeystrokeSender;
+class PasteService;
 class AppSettings;
 class ClipboardMonitor;
 class Database;
@@ -47,6 +51,7 @@ class AppDelegate : public QObject {
         Workspace& workspace;
         AccessibilityTrust& trust;
         CodeIdentity& codeIdentity;
+        KeystrokeSender& keystrokes;
         ActivationPolicy& activationPolicy;
         AlertPresenter& alerts;
         Scheduler& scheduler;
@@ -56,6 +61,9 @@ class AppDelegate : public QObject {
         // False in tests that need no icon in the tray.
         bool showsStatusItem = true;
         std::function<void()> quit;
+        // Clicks in other programs, for hiding the shelf; none: only clicks
+        // in this program's windows hide it.
+        GlobalMouseMonitor* globalMouseMonitor = nullptr;
     };
 
     using Hotkey = std::pair<quint32, quint32>; // key code, modifier mask
@@ -86,6 +94,7 @@ class AppDelegate : public QObject {
     HistoryStore* store() const { return m_store.get(); }
     ClipboardMonitor* monitor() const { return m_monitor.get(); }
     PanelController* panel() const { return m_panel.get(); }
+    PasteService* pasteService() const { return m_pasteService.get(); }
     HotkeyManager* hotkeyManager() const { return m_hotkeyManager.get(); }
     StatusItemController* statusItemController() const { return m_statusItemController.get(); }
     MainWindowController* mainWindowController() const { return m_mainWindow.get(); }
@@ -94,6 +103,7 @@ class AppDelegate : public QObject {
 
   private:
     void startCapture();
+    void createPanel();
     void createStatusItem();
     void createMainWindowController();
     void installMainMenu();
@@ -114,6 +124,8 @@ class AppDelegate : public QObject {
     std::unique_ptr<Database> m_database;
     std::unique_ptr<HistoryStore> m_store;
     std::unique_ptr<ClipboardMonitor> m_monitor;
+    std::unique_ptr<PasteService> m_pasteService;
+    std::unique_ptr<CardAppIconCache> m_appIcons;
     std::unique_ptr<PanelController> m_panel;
     std::unique_ptr<HotkeyManager> m_hotkeyManager;
     std::unique_ptr<StatusItemController> m_statusItemController;

@@ -13,7 +13,9 @@
 #include "Platform/X11/BuildCodeIdentity.h"
 #include "Platform/X11/X11AccessibilityTrust.h"
 #include "Platform/X11/X11ActivationObserver.h"
+#include "Platform/X11/X11GlobalMouseMonitor.h"
 #include "Platform/X11/X11HotkeyBackend.h"
+#include "Platform/X11/X11KeystrokeSender.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11Workspace.h"
 
@@ -50,12 +52,14 @@ int main(int argc, char** argv)
     X11ActivationObserver activationObserver(workspace, WorkspaceNotificationCenter::shared());
     X11AccessibilityTrust trust;
     BuildCodeIdentity codeIdentity;
+    X11KeystrokeSender keystrokes;
+    X11GlobalMouseMonitor globalMouse;
     LoggingActivationPolicy activationPolicy;
     MessageBoxAlertPresenter alerts;
     AppDelegate delegate({AppSettings::shared(), UserDefaults::standard(), hotkeys, pasteboard, workspace, trust,
-                          codeIdentity, activationPolicy, alerts, MainQueueScheduler::shared(),
+                          codeIdentity, keystrokes, activationPolicy, alerts, MainQueueScheduler::shared(),
                           StorageLocations::standard(), ImageStorage::directory(), true,
-                          [] { QCoreApplication::quit(); }});
+                          [] { QCoreApplication::quit(); }, &globalMouse});
     if (!delegate.applicationDidFinishLaunching()) return 1;
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,

@@ -7,6 +7,7 @@
 #include "Platform/Fake/FakeActivationPolicy.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/FakeHotkeyBackend.h"
+#include "Platform/Fake/FakeKeystrokeSender.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryPasteboard.h"
@@ -54,7 +55,7 @@ class AppDelegateTest : public ::testing::Test {
     {
         StorageLocations locations{primary, [this] { return fsPath(fallback); }};
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
-            settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, activationPolicy, alerts,
+            settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, keystrokes, activationPolicy, alerts,
             scheduler, locations, root.path() + QStringLiteral("/images"), false, [this] { ++quitRequests; }});
         launched = delegate->applicationDidFinishLaunching();
         return *delegate;
@@ -78,6 +79,7 @@ class AppDelegateTest : public ::testing::Test {
     FakeWorkspace workspace;
     FakeAccessibilityTrust trust;
     FakeCodeIdentity codeIdentity;
+    FakeKeystrokeSender keystrokes;
     FakeActivationPolicy activationPolicy;
     RecordingAlertPresenter alerts;
     ManualScheduler scheduler;

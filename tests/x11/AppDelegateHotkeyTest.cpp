@@ -4,6 +4,7 @@
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeActivationPolicy.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
+#include "Platform/Fake/FakeKeystrokeSender.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
@@ -44,6 +45,7 @@ TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOne
     FakeWorkspace workspace;
     FakeAccessibilityTrust trust;
     FakeCodeIdentity codeIdentity;
+    FakeKeystrokeSender keystrokes;
     FakeActivationPolicy activationPolicy;
     RecordingAlertPresenter alerts;
     LogCapture log;
@@ -54,6 +56,7 @@ TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOne
                           workspace,
                           trust,
                           codeIdentity,
+                          keystrokes,
                           activationPolicy,
                           alerts,
                           MainQueueScheduler::shared(),

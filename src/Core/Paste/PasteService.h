@@ -1,7 +1,7 @@
 #pragma once
+#include "Core/Models/ClipboardItem.h"
 #include "Core/Paste/AccessibilityBookkeeping.h"
 #include "Core/Paste/AccessibilityStatus.h"
-#include "Core/Models/ClipboardItem.h"
 #include "Core/Paste/PasteOutcome.h"
 
 #include <QObject>
@@ -83,6 +83,9 @@ class PasteService {
     // confirmation card and the Welcome page. Linux has no such pane
     // (Workspace::openSystemSettings says so).
     static const QUrl& accessibilitySettingsURL();
+
+    // Dies with the service: the context for work scheduled to call it.
+    QObject* lifetime() { return &m_lifetime; }
 
   private:
     std::optional<RunningApplication> pasteTarget(const std::optional<RunningApplication>& targetApp);

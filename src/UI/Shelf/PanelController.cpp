@@ -1,29 +1,20 @@
 #include "UI/Shelf/PanelController.h"
 
 #include "Core/AppNotifications.h"
+#include "Core/Log.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/HistoryStore.h"
-#include "Core/Log.h"
+#include "UI/Common/TimingCurves.h"
+#include "UI/Shelf/CopyHUDController.h"
 #include "UI/Shelf/KestrovaPanel.h"
 #include "UI/Shelf/PanelFrames.h"
+#include "UI/Shelf/ShelfEventMonitors.h"
 
-#include <QEasingCurve>
 #include <QPalette>
 #include <QPointer>
 #include <QPropertyAnimation>
 
 namespace {
-
-// The platform's standard ease-out and ease-in timing curves.
-QEasingCurve timingCurve(bool easeOut)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    if (easeOut)
-        curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    else
-        curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
-    return curve;
-}
 
 // Fills the panel until the shelf's own view tree takes its place.
 QWidget* makeContentView()
@@ -40,7 +31,9 @@ QWidget* makeContentView()
 } // namespace
 
 PanelController::PanelController(HistoryStore& store, AppSettings& settings, Platform platform, QObject* parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_platform(std::move(platform))
+    : QObject(parent), m_store(store), m_settings(settings), m_platform(std::move(platform)),
+      m_eventMonitors(
+          std::make_unique<ShelfEventMonitors>(*this, m_platform.globalMouseMonitor, m_platform.statusItemFrame))
 {
     subscribe();
 }
@@ -49,6 +42,8 @@ PanelController::~PanelController()
 {
     for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
         disconnect(connection);
+    m_eventMonitors.reset();
+    m_copyHUD.reset();
     // The slide points at the panel: it goes first.
     delete m_slide;
     m_slide = nullptr;
@@ -68,6 +63,8 @@ void PanelController::subscribe()
                                   if (application.processIdentifier != m_platform.workspace.currentProcessIdentifier())
                                       hide();
                               });
+    m_cancellables << connect(&AppNotifications::shared(), &AppNotifications::kestrovaDidCopyItem, this,
+                              [this](const ClipboardItem& item) { confirmCopy(item); });
 }
 
 void PanelController::setPreviewShown(bool shown)
@@ -117,7 +114,7 @@ void PanelController::stopSlide()
 void PanelController::slide(const QRect& to, bool easeOut, std::function<void()> completion)
 {
     stopSlide();
-    m_slide->setEasingCurve(timingCurve(easeOut));
+    m_slide->setEasingCurve(easeOut ? TimingCurves::easeOut() : TimingCurves::easeIn());
     m_slide->setStartValue(m_panel->geometry());
     m_slide->setEndValue(to);
     m_slideCompletion = connect(m_slide, &QAbstractAnimation::finished, this, std::move(completion));
@@ -144,6 +141,7 @@ void PanelController::show()
     m_previousApp = m_platform.workspace.frontmostApplication();
     if (m_previousApp && m_previousApp->processIdentifier == m_platform.workspace.currentProcessIdentifier())
         m_previousApp.reset();
+    if (m_copyHUD) m_copyHUD->dismiss();
 
     const int height = PanelFrames::clampedHeight(screen->visibleFrame, m_settings.panelHeight());
     m_finalFrame = PanelFrames::finalFrame(screen->visibleFrame, height);
@@ -166,6 +164,7 @@ void PanelController::show()
     panel.show();
     panel.raise();
     panel.activateWindow();
+    m_eventMonitors->install();
 
     slide(m_finalFrame, true, [this] { didFinishShowing(); });
 }
@@ -185,6 +184,7 @@ void PanelController::hide()
     m_isHiding = true;
     m_isSettled = false;
     const int generation = ++m_hideGeneration;
+    m_eventMonitors->remove();
 
     setPreviewShown(false);
     m_store.setSearchQuery(QString());

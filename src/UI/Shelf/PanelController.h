@@ -1,10 +1,13 @@
 #pragma once
-#include "Core/Models/ClipboardItem.h"
 #include "Core/Clock.h"
+#include "Core/Models/ClipboardItem.h"
+#include "Core/Scheduler.h"
+#include "Platform/Announcer.h"
 #include "Platform/Workspace.h"
 #include "Platform/WorkspaceNotificationCenter.h"
 #include "UI/Shelf/ScreenLayout.h"
 
+#include <QIcon>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -15,9 +18,15 @@
 #include <optional>
 
 class AppSettings;
+class CopyConfirmation;
+class CopyHUDController;
+class GlobalMouseMonitor;
 class HistoryStore;
 class KestrovaPanel;
+class PasteOutcome;
+class PasteService;
 class QPropertyAnimation;
+class ShelfEventMonitors;
 
 // Owns the shelf: one frameless panel that slides up from below the bottom
 // edge of the screen under the pointer, as wide as that screen's visible
@@ -40,7 +49,26 @@ class PanelController : public QObject {
         WorkspaceNotificationCenter& workspaceNotifications = WorkspaceNotificationCenter::shared();
         Clock& clock = SystemClock::shared();
         std::function<ScreenLayout()> screens = &ScreenLayout::current;
+        // Writes the pasted item and sends the paste keystroke; without
+        // one a paste does nothing.
+        PasteService* pasteService = nullptr;
+        // Presses in other programs while the shelf is shown; none: only
+        // presses in this program's windows are seen.
+        GlobalMouseMonitor* globalMouseMonitor = nullptr;
+        // The tray icon's place on the screen (empty when it has none).
+        std::function<QRect()> statusItemFrame = {};
+        // The confirmation card's direct-paste link.
+        std::function<void()> openDirectPasteHelp = {};
+        // Application icons for the confirmation card, by application id.
+        std::function<QIcon(const std::optional<QString>&)> appIcon = {};
+        Scheduler& scheduler = MainQueueScheduler::shared();
+        Announcer& announcer = LoggingAnnouncer::shared();
     };
+
+    // From the paste request to the paste service's call.
+    static constexpr int pasteHandOverMs = 150;
+    // From the paste to its confirmation card.
+    static constexpr int confirmationDelayMs = 120;
 
     // Subscribes to the panel-height setting, the store's selection and the
     // activation of other applications. Store and settings must outlive it.
@@ -85,6 +113,26 @@ class PanelController : public QObject {
     // nothing is visible.
     std::optional<ClipboardItem> selectedItem() const;
 
+    // The panel is on screen and not sliding down: the state in which it
+    // takes keys and watches clicks.
+    bool isShown() const { return isPanelVisible() && !m_isHiding; }
+    bool isPanelVisible() const;
+    bool isHiding() const { return m_isHiding; }
+    // Where the pointer is, in global coordinates.
+    QPoint pointerLocation() const { return m_platform.screens().pointer; }
+
+    // Hides the shelf, then 0.15 s later hands the item to the paste
+    // service for the application the shelf was opened over, and confirms
+    // the outcome. A request while one is under way is dropped. Without
+    // plainText the plain-text setting decides.
+    void paste(const ClipboardItem& item, bool plainText);
+    void paste(const ClipboardItem& item);
+    bool isPasteInFlight() const { return m_pasteInFlight; }
+
+    // The confirmation card, created on first use.
+    CopyHUDController& copyHUD();
+    ShelfEventMonitors& eventMonitors() const { return *m_eventMonitors; }
+
   signals:
     void isPreviewShownChanged(bool isPreviewShown);
     void isSearchRevealedChanged(bool isSearchRevealed);
@@ -92,7 +140,14 @@ class PanelController : public QObject {
   private:
     void subscribe();
     KestrovaPanel& ensurePanel();
-    bool isPanelVisible() const;
+    // Tells the user what a paste did: the card, or only an announcement
+    // for a paste into the application the shelf was opened over.
+    void confirm(const PasteOutcome& outcome, const ClipboardItem& item,
+                 const std::optional<RunningApplication>& cameFrom, const std::optional<ScreenGeometry>& screen);
+    // A card's Copy command: the card, above the shelf while it is shown.
+    void confirmCopy(const ClipboardItem& item);
+    void showConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen,
+                          const std::optional<QRect>& above);
     // The screen the panel lies on, else the one it would be shown on.
     std::optional<ScreenGeometry> panelScreen(const ScreenLayout& layout) const;
     void stopSlide();
@@ -115,5 +170,8 @@ class PanelController : public QObject {
     int m_hideGeneration = 0;
     bool m_isSettled = false;
     std::optional<double> m_hiddenByOutsideClickAt;
+    bool m_pasteInFlight = false;
+    std::unique_ptr<CopyHUDController> m_copyHUD;
+    std::unique_ptr<ShelfEventMonitors> m_eventMonitors;
     QList<QMetaObject::Connection> m_cancellables;
 };
