@@ -202,9 +202,6 @@ void AppDelegate::createStatusItem()
     actions.promptForAccessibility = [self] {
         if (self) self->m_services.trust.isProcessTrustedWithPrompt();
     };
-    actions.openAccessibilitySettings = [self] {
-        if (self) self->m_services.workspace.openSystemSettings(PasteService::accessibilitySettingsURL());
-    };
     m_statusItemController =
         std::make_unique<StatusItemController>(m_services.settings, std::move(actions), m_services.showsStatusItem);
 }

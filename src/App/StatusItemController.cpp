@@ -1,7 +1,7 @@
 #include "App/StatusItemController.h"
 
-#include "Core/Settings/AppSettings.h"
 #include "Core/Log.h"
+#include "Core/Settings/AppSettings.h"
 
 #include <QAction>
 #include <QCursor>
@@ -13,7 +13,9 @@
 
 namespace {
 
-const QString notGrantedNote = QStringLiteral("Kestrova can copy but not paste until it has Accessibility access.");
+const QString notGrantedNote =
+    QStringLiteral("Kestrova can copy but not paste: pasting needs the X server's XTEST extension.");
+const QString checkAgainTitle = QStringLiteral("Check Paste Access Again");
 
 void run(const std::function<void()>& action)
 {
@@ -64,11 +66,6 @@ StatusItemController::~StatusItemController()
 void StatusItemController::buildMenu()
 {
     m_menu = new QMenu(QStringLiteral("Kestrova"));
-    m_noteItem = m_menu->addAction(QString());
-    m_noteItem->setEnabled(false);
-    QFont small = m_noteItem->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    m_noteItem->setFont(small);
     m_accessibilityActionItem = m_menu->addAction(QString(), this, &StatusItemController::fixAccessibility);
     m_accessibilitySeparator = m_menu->addSeparator();
 
@@ -132,37 +129,41 @@ void StatusItemController::refreshAccessibilityItems()
 {
     const AccessibilityStatus status = currentAccessibilityStatus();
     const bool granted = status.isGranted();
-    m_noteItem->setVisible(!granted);
+    for (QAction* line : std::as_const(m_noteItems)) {
+        m_menu->removeAction(line);
+        delete line;
+    }
+    m_noteItems.clear();
     m_accessibilityActionItem->setVisible(!granted);
     m_accessibilitySeparator->setVisible(!granted);
     if (granted) return;
 
     QString note;
     switch (status.kind()) {
-    case AccessibilityStatus::Case::notGranted:
-        m_accessibilityActionItem->setText(QStringLiteral("Grant Accessibility Access…"));
-        note = notGrantedNote;
-        break;
+    case AccessibilityStatus::Case::notGranted: note = notGrantedNote; break;
     case AccessibilityStatus::Case::possiblyStale:
-        m_accessibilityActionItem->setText(QStringLiteral("Open Accessibility Settings…"));
         note = notGrantedNote + u' ' + status.explanation().value_or(QString());
         break;
-    case AccessibilityStatus::Case::stale:
-        m_accessibilityActionItem->setText(QStringLiteral("Open Accessibility Settings…"));
-        note = status.explanation().value_or(QString());
-        break;
+    case AccessibilityStatus::Case::stale: note = status.explanation().value_or(QString()); break;
     case AccessibilityStatus::Case::granted: break;
     }
-    // An action's text treats "&" as a mnemonic marker.
-    m_noteItem->setText(menuNote(note).replace(u'&', QStringLiteral("&&")));
+    m_accessibilityActionItem->setText(checkAgainTitle);
+    QFont small = m_accessibilityActionItem->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    for (const QString& text : menuNote(note).split(u'\n', Qt::SkipEmptyParts)) {
+        // An action's text treats "&" as a mnemonic marker.
+        auto* line = new QAction(QString(text).replace(u'&', QStringLiteral("&&")), m_menu);
+        line->setEnabled(false);
+        line->setFont(small);
+        m_menu->insertAction(m_accessibilityActionItem, line);
+        m_noteItems << line;
+    }
 }
 
 void StatusItemController::fixAccessibility()
 {
-    if (currentAccessibilityStatus().kind() == AccessibilityStatus::Case::notGranted)
-        run(m_actions.promptForAccessibility);
-    else
-        run(m_actions.openAccessibilitySettings);
+    // Linux has no settings pane for any status: every fix asks again.
+    if (!currentAccessibilityStatus().isGranted()) run(m_actions.promptForAccessibility);
 }
 
 AccessibilityStatus StatusItemController::currentAccessibilityStatus() const

@@ -13,8 +13,8 @@ class QMenu;
 
 // The tray icon: a left click toggles the shelf; a right click, or a left
 // click with Control held, opens the menu (window, shelf, pause, settings,
-// updates, quit), headed by a note and a fix when the paste permission is
-// missing. The menu is refreshed every time it opens.
+// updates, quit), headed by a note and a fix when pasting is not possible.
+// The menu is refreshed every time it opens.
 class StatusItemController : public QObject {
     Q_OBJECT
   public:
@@ -26,10 +26,9 @@ class StatusItemController : public QObject {
         std::function<void()> quit;
         // Read afresh whenever the menu opens and when the fix is chosen.
         std::function<AccessibilityStatus()> accessibilityStatus;
-        // The fix: the system's prompt when the permission was never given,
-        // else its settings page.
+        // The fix: asks the system again (on Linux: whether the X server
+        // offers XTEST; the answer is logged). There is no settings pane.
         std::function<void()> promptForAccessibility;
-        std::function<void()> openAccessibilitySettings;
     };
 
     static constexpr int noteLineLength = 46;
@@ -41,7 +40,8 @@ class StatusItemController : public QObject {
     QSystemTrayIcon* statusItem() const { return m_statusItem; }
     QMenu* menu() const { return m_menu; }
     QAction* pauseItem() const { return m_pauseItem; }
-    QAction* noteItem() const { return m_noteItem; }
+    // The note, one disabled entry per wrapped line (a menu entry draws on one line).
+    const QList<QAction*>& noteItems() const { return m_noteItems; }
     QAction* accessibilityActionItem() const { return m_accessibilityActionItem; }
 
     // A click on the icon; a plain left click toggles the shelf.
@@ -64,7 +64,7 @@ class StatusItemController : public QObject {
     Actions m_actions;
     QSystemTrayIcon* m_statusItem = nullptr;
     QMenu* m_menu = nullptr;
-    QAction* m_noteItem = nullptr;
+    QList<QAction*> m_noteItems;
     QAction* m_accessibilityActionItem = nullptr;
     QAction* m_accessibilitySeparator = nullptr;
     QAction* m_pauseItem = nullptr;

@@ -206,9 +206,9 @@ TEST(AccessibilityBookkeepingTest, LifeOfAnInstallAcrossAnUpdate)
     const AccessibilityStatus status = updated.status(defaults);
     EXPECT_EQ(status, AccessibilityStatus::stale(QStringLiteral("1.0 (3)")));
     EXPECT_EQ(status.explanation(),
-              QStringLiteral("macOS is still holding the permission for another build of Kestrova (1.0 (3)). In System "
-                             "Settings > Privacy & Security > Accessibility, remove Kestrova with the minus button, "
-                             "then add it again."));
+              QStringLiteral("Another build of Kestrova (1.0 (3)) could paste here, but this X server offers no XTEST "
+                             "extension, which pasting needs. There is no settings pane to open: start the X server "
+                             "with XTEST enabled, then restart Kestrova."));
     trust.trusted = true;
     EXPECT_EQ(updated.status(defaults), AccessibilityStatus::granted());
     EXPECT_EQ(defaults.string(buildKey), QStringLiteral("1.1 (4)"));
@@ -221,13 +221,13 @@ TEST(AccessibilityBookkeepingTest, Explanations)
     EXPECT_EQ(AccessibilityStatus::granted().explanation(), std::nullopt);
     EXPECT_EQ(AccessibilityStatus::notGranted().explanation(), std::nullopt);
     EXPECT_EQ(AccessibilityStatus::possiblyStale().explanation(),
-              QStringLiteral("If Kestrova is already switched on under System Settings > Privacy & Security > "
-                             "Accessibility, macOS is holding the permission for an earlier build: remove Kestrova "
-                             "there with the minus button, then add it again."));
+              QStringLiteral("If an earlier build of Kestrova could paste here, the X server has since lost its "
+                             "XTEST extension, which pasting needs. There is no settings pane to open: start the X "
+                             "server with XTEST enabled, then restart Kestrova."));
     EXPECT_EQ(AccessibilityStatus::stale(QStringLiteral("dev (0)")).explanation(),
-              QStringLiteral("macOS is still holding the permission for another build of Kestrova (dev (0)). In "
-                             "System Settings > Privacy & Security > Accessibility, remove Kestrova with the minus "
-                             "button, then add it again."));
+              QStringLiteral("Another build of Kestrova (dev (0)) could paste here, but this X server offers no XTEST "
+                             "extension, which pasting needs. There is no settings pane to open: start the X server "
+                             "with XTEST enabled, then restart Kestrova."));
     EXPECT_NE(AccessibilityStatus::stale(QStringLiteral("1.0 (3)")), AccessibilityStatus::stale(QStringLiteral("1.1")));
     EXPECT_NE(AccessibilityStatus::stale(QString()), AccessibilityStatus::notGranted());
 }

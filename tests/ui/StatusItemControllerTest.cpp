@@ -20,7 +20,6 @@ class StatusItemControllerTest : public ::testing::Test {
         actions.quit = [this] { calls << QStringLiteral("quit"); };
         actions.accessibilityStatus = [this] { return status; };
         actions.promptForAccessibility = [this] { calls << QStringLiteral("prompt"); };
-        actions.openAccessibilitySettings = [this] { calls << QStringLiteral("openAccessibilitySettings"); };
         controller = std::make_unique<StatusItemController>(settings, std::move(actions), false);
     }
 
@@ -71,37 +70,45 @@ TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDef
 
 TEST_F(StatusItemControllerTest, AccessibilityItemsFollowTheStatusEachTimeTheMenuOpens)
 {
-    const QString notGranted = QStringLiteral("Kestrova can copy but not paste until it has Accessibility access.");
-    struct Case {
-        const char* name;
-        AccessibilityStatus status;
-        QString action;
-        QString note;
-        QString fixCall;
+    const QString notGranted =
+        QStringLiteral("Kestrova can copy but not paste: pasting needs the X server's XTEST extension.");
+    const QList<std::pair<const char*, AccessibilityStatus>> cases{
+        {"not granted", AccessibilityStatus::notGranted()},
+        {"possibly stale", AccessibilityStatus::possiblyStale()},
+        {"stale", AccessibilityStatus::stale("0.9 (3)")},
     };
-    const QList<Case> cases{
-        {"not granted", AccessibilityStatus::notGranted(), "Grant Accessibility Access…", notGranted, "prompt"},
-        {"possibly stale", AccessibilityStatus::possiblyStale(), "Open Accessibility Settings…",
-         notGranted + u' ' + *AccessibilityStatus::possiblyStale().explanation(), "openAccessibilitySettings"},
-        {"stale", AccessibilityStatus::stale("0.9 (3)"), "Open Accessibility Settings…",
-         *AccessibilityStatus::stale("0.9 (3)").explanation(), "openAccessibilitySettings"},
+    const QStringList expectedNotes{
+        notGranted,
+        notGranted + u' ' + *AccessibilityStatus::possiblyStale().explanation(),
+        *AccessibilityStatus::stale("0.9 (3)").explanation(),
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        status = c.status;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        status = cases[i].second;
         const QStringList items = visibleItems();
-        ASSERT_GE(items.size(), 4);
-        QString shownNote = controller->noteItem()->text();
-        EXPECT_EQ(shownNote.replace(QStringLiteral("&&"), QStringLiteral("&")), StatusItemController::menuNote(c.note));
-        EXPECT_FALSE(controller->noteItem()->isEnabled());
-        EXPECT_EQ(items[1], c.action);
-        EXPECT_EQ(items[2], "-");
-        EXPECT_EQ(items[3], "Open Kestrova");
+        // The note is one disabled entry per wrapped line, then the fix.
+        const QStringList lines = StatusItemController::menuNote(expectedNotes[i]).split(u'\n');
+        ASSERT_EQ(controller->noteItems().size(), lines.size());
+        ASSERT_GE(items.size(), lines.size() + 3);
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            EXPECT_EQ(items[l], lines[l]);
+            EXPECT_FALSE(controller->noteItems()[l]->isEnabled());
+            EXPECT_LE(lines[l].size(), StatusItemController::noteLineLength);
+        }
+        EXPECT_EQ(items[lines.size()], "Check Paste Access Again");
+        EXPECT_EQ(items[lines.size() + 1], "-");
+        EXPECT_EQ(items[lines.size() + 2], "Open Kestrova");
+        EXPECT_FALSE(items.join(u' ').contains(QStringLiteral("System Settings")));
         controller->accessibilityActionItem()->trigger();
-        EXPECT_EQ(calls.last(), c.fixCall);
+        EXPECT_EQ(calls.last(), "prompt");
     }
     status = AccessibilityStatus::granted();
     EXPECT_EQ(visibleItems().first(), "Open Kestrova");
+    EXPECT_TRUE(controller->noteItems().isEmpty());
+    // Should the status turn granted after the menu opened, the fix does nothing.
+    calls.clear();
+    controller->fixAccessibility();
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(StatusItemControllerTest, MenuNoteWrapsAtWordsWithinFortySixCharacters)

@@ -5,15 +5,17 @@ std::optional<QString> AccessibilityStatus::explanation() const
     switch (m_case) {
     case Case::granted:
     case Case::notGranted: return std::nullopt;
+    // Linux: pasting needs the X server's XTEST extension; there is no
+    // permission to re-grant and no settings pane to open.
     case Case::possiblyStale:
-        return QStringLiteral("If Kestrova is already switched on under System Settings > Privacy & Security > "
-                              "Accessibility, macOS is holding the permission for an earlier build: remove Kestrova "
-                              "there with the minus button, then add it again.");
+        return QStringLiteral("If an earlier build of Kestrova could paste here, the X server has since lost its "
+                              "XTEST extension, which pasting needs. There is no settings pane to open: start the X "
+                              "server with XTEST enabled, then restart Kestrova.");
     case Case::stale:
-        return QStringLiteral("macOS is still holding the permission for another build of Kestrova (") + m_version +
-               QStringLiteral("). ") +
-               QStringLiteral("In System Settings > Privacy & Security > Accessibility, remove Kestrova with ") +
-               QStringLiteral("the minus button, then add it again.");
+        return QStringLiteral("Another build of Kestrova (") + m_version +
+               QStringLiteral(") could paste here, but this X server offers no XTEST extension, which pasting "
+                              "needs. There is no settings pane to open: start the X server with XTEST enabled, then "
+                              "restart Kestrova.");
     }
     return std::nullopt;
 }
