@@ -79,9 +79,7 @@ WelcomeView::WelcomeView(MainWindowServices services, QWidget* parent)
             [this] { showUpdates(); });
 
     m_refreshTimer->setInterval(refreshIntervalMs);
-    connect(m_refreshTimer, &QTimer::timeout, this, [this] {
-        if (m_services.isWindowVisible && m_services.isWindowVisible()) refreshAccessibility();
-    });
+    connect(m_refreshTimer, &QTimer::timeout, this, &WelcomeView::refreshTick);
     m_refreshTimer->start();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) refreshAccessibility();
@@ -118,6 +116,11 @@ void WelcomeView::showEvent(QShowEvent* event)
     QScrollArea::showEvent(event);
     refreshAccessibility();
     m_services.updater.refreshFromUpdater();
+}
+
+void WelcomeView::refreshTick()
+{
+    if (m_services.isWindowVisible && m_services.isWindowVisible()) refreshAccessibility();
 }
 
 void WelcomeView::refreshAccessibility()

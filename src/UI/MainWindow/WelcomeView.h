@@ -33,6 +33,8 @@ class WelcomeView : public QScrollArea {
     const AccessibilityStatus& accessibility() const { return m_accessibility; }
     // Reads the status and redraws the card when it changed.
     void refreshAccessibility();
+    // The repeating refresh: reads only while the main window is on screen.
+    void refreshTick();
 
     WelcomeStatusCard* accessibilityCard() const { return m_accessibilityCard; }
     WelcomeStatusCard* updatesCard() const { return m_updatesCard; }

@@ -1,0 +1,65 @@
+#include "UI/MainWindow/AboutView.h"
+#include "Core/BuildInfo.h"
+#include "Core/Models/KestrovaConstants.h"
+#include "UI/MainWindow/MainButton.h"
+#include "UI/MainWindow/MainLinkButton.h"
+#include "ui/MainWindowFixture.h"
+
+#include <QLabel>
+
+namespace {
+
+class AboutViewTest : public MainWindowFixture {};
+
+TEST(AboutViewVersionTest, BuildIsShownWhenItDiffersFromTheVersion)
+{
+    const QList<std::tuple<QString, QString, QString>> table{
+        {"1.4.0", "57", "Version 1.4.0 (57)"},    {"1.4.0", "1.4.0", "Version 1.4.0"},
+        {"1.4.0", " 57\n", "Version 1.4.0 (57)"}, {"1.4.0", "", "Version 1.4.0"},
+        {"1.4.0", " \t", "Version 1.4.0"},        {"1.0.0 (dev)", "57", "Version 1.0.0 (dev) (57)"},
+    };
+    for (const auto& [version, build, line] : table)
+        EXPECT_EQ(AboutView::versionString(version, build), line) << build.toStdString();
+}
+
+TEST_F(AboutViewTest, ShowsTheTextsAndOpensEachLink)
+{
+    AboutView view(services(updater), QStringLiteral("57"));
+    EXPECT_EQ(view.shownVersion(), QStringLiteral("Version 1.4.0 (57)"));
+    QStringList texts;
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    EXPECT_EQ(texts, (QStringList{"Kestrova", "Version 1.4.0 (57)", "A limitless clipboard manager for macOS.",
+                                  "All data stays on your Mac.", AboutView::copyrightNotice()}));
+
+    QStringList buttons;
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>()) {
+        buttons << button->text();
+        button->click();
+    }
+    EXPECT_EQ(buttons, (QStringList{"Website", "Documentation", "Contact Support", "Privacy Policy"}));
+    EXPECT_EQ(workspace.openedURLs,
+              (QList<QUrl>{KestrovaConstants::websiteURL(), KestrovaConstants::documentationURL(),
+                           KestrovaConstants::supportURL(), KestrovaConstants::privacyPolicyURL()}));
+    EXPECT_EQ(KestrovaConstants::supportURL().scheme(), QStringLiteral("mailto"));
+}
+
+TEST_F(AboutViewTest, TheBuildsOwnNumbersReachThePageThroughTheController)
+{
+    auto controller = std::make_unique<MainWindowController>(
+        MainWindowController::Platform{policy,
+                                       workspace,
+                                       settings,
+                                       updater,
+                                       [] { return AccessibilityStatus::granted(); },
+                                       {},
+                                       BuildInfo::current().buildNumber});
+    controller->configure(&store, {});
+    controller->show(MainTab::about);
+    auto* page = qobject_cast<AboutView*>(controller->view()->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->shownVersion(),
+              AboutView::versionString(QStringLiteral("1.4.0"), BuildInfo::current().buildNumber));
+}
+
+} // namespace

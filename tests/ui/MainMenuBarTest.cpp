@@ -1,0 +1,126 @@
+#include "UI/MainWindow/MainMenuBar.h"
+#include "ui/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class MainMenuBarTest : public MainWindowFixture {
+  protected:
+    std::unique_ptr<MainWindowController> controller = makeController();
+    QStringList calls;
+
+    void SetUp() override
+    {
+        controller->configure(&store, {});
+        MainMenuBar::Actions actions;
+        actions.showAbout = [this] {
+            calls << QStringLiteral("about");
+            controller->show(MainTab::about);
+        };
+        actions.showSettings = [this] {
+            calls << QStringLiteral("settings");
+            controller->show(MainTab::settings);
+        };
+        actions.hide = [this] { calls << QStringLiteral("hide"); };
+        actions.quit = [this] { calls << QStringLiteral("quit"); };
+        controller->setMainMenu(std::move(actions));
+        controller->show(MainTab::welcome);
+        QApplication::setActiveWindow(controller->window());
+    }
+
+    // Every menu as "title: item [keys], ...", separators as "-".
+    QStringList layout() const
+    {
+        QStringList menus;
+        for (QAction* top : controller->menuBar()->actions()) {
+            QStringList items;
+            for (QAction* action : top->menu()->actions()) {
+                QString item = action->isSeparator() ? QStringLiteral("-") : action->text();
+                if (!action->shortcut().isEmpty()) item += QStringLiteral(" [") + action->shortcut().toString() + u']';
+                items << item;
+            }
+            menus << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
+        }
+        return menus;
+    }
+};
+
+TEST_F(MainMenuBarTest, ThreeMenusWithTheirItemsAndLinuxShortcuts)
+{
+    ASSERT_NE(controller->menuBar(), nullptr);
+    EXPECT_EQ(layout(),
+              (QStringList{
+                  "Kestrova: About Kestrova, -, Settings… [Ctrl+,], -, Hide Kestrova [Ctrl+H], Quit Kestrova [Ctrl+Q]",
+                  "Edit: Undo [Ctrl+Z], Redo [Ctrl+Shift+Z], -, Cut [Ctrl+X], Copy [Ctrl+C], Paste [Ctrl+V], "
+                  "Select All [Ctrl+A]",
+                  "Window: Close [Ctrl+W], Minimize [Ctrl+M]"}));
+}
+
+TEST_F(MainMenuBarTest, ApplicationItemsAndKeysReachTheirActions)
+{
+    MainMenuBar* menu = controller->menuBar();
+    menu->item(QStringLiteral("Kestrova"), QStringLiteral("About Kestrova"))->trigger();
+    EXPECT_EQ(controller->model().tab(), MainTab::about);
+    QTest::keyClick(controller->window(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(controller->model().tab(), MainTab::settings);
+    QTest::keyClick(controller->window(), Qt::Key_Q, Qt::ControlModifier);
+    menu->item(QStringLiteral("Kestrova"), QStringLiteral("Hide Kestrova"))->trigger();
+    EXPECT_EQ(calls, (QStringList{"about", "settings", "quit", "hide"}));
+}
+
+TEST_F(MainMenuBarTest, WindowItemsCloseAndMinimiseTheActiveWindow)
+{
+    QWidget* window = controller->window();
+    controller->menuBar()->item(QStringLiteral("Window"), QStringLiteral("Minimize"))->trigger();
+    EXPECT_TRUE(window->isMinimized());
+    controller->show(MainTab::welcome);
+    EXPECT_FALSE(window->isMinimized());
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    settle();
+    EXPECT_TRUE(controller->wasClosedByUser());
+}
+
+TEST_F(MainMenuBarTest, EditItemsWorkInTheFocusedTextField)
+{
+    QWidget* window = controller->window();
+    auto* field = new QLineEdit(window);
+    field->setText(QStringLiteral("kestrova"));
+    field->show();
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    MainMenuBar* menu = controller->menuBar();
+    auto choose = [&](const char* item) { menu->item(QStringLiteral("Edit"), QString::fromLatin1(item))->trigger(); };
+
+    choose("Select All");
+    EXPECT_EQ(field->selectedText(), QStringLiteral("kestrova"));
+    choose("Cut");
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kestrova"));
+    choose("Undo");
+    EXPECT_EQ(field->text(), QStringLiteral("kestrova"));
+    choose("Redo");
+    EXPECT_EQ(field->text(), QString());
+    choose("Paste");
+    EXPECT_EQ(field->text(), QStringLiteral("kestrova"));
+    field->selectAll();
+    field->setText(QStringLiteral("copy me"));
+    field->selectAll();
+    choose("Copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copy me"));
+
+    // Without a text field in focus the commands do nothing.
+    field->clearFocus();
+    window->setFocus();
+    choose("Paste");
+    EXPECT_EQ(field->text(), QStringLiteral("copy me"));
+}
+
+} // namespace

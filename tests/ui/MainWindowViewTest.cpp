@@ -1,0 +1,124 @@
+#include "UI/MainWindow/MainWindowView.h"
+#include "UI/MainWindow/AboutView.h"
+#include "UI/MainWindow/BrandMark.h"
+#include "UI/MainWindow/MainSidebar.h"
+#include "UI/MainWindow/MainWindowModel.h"
+#include "UI/MainWindow/PlaceholderPage.h"
+#include "UI/MainWindow/WelcomeView.h"
+#include "ui/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+namespace {
+
+class MainWindowViewTest : public MainWindowFixture {
+  protected:
+    MainWindowModel model;
+    MainWindowView view{model, services(updater), QStringLiteral("57")};
+
+    void clickRow(MainTab tab)
+    {
+        QListView* rows = view.sidebar()->rows();
+        const QModelIndex index = rows->model()->index(int(MainTabs::allCases().indexOf(tab)), 0);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(index).center());
+    }
+};
+
+TEST(MainTabTest, RawValuesTitlesAndSymbolsInSidebarOrder)
+{
+    const QList<std::tuple<MainTab, QString, QString, QString>> table{
+        {MainTab::welcome, "welcome", "Welcome", "sparkles"},
+        {MainTab::shortcuts, "shortcuts", "Shortcuts", "command"},
+        {MainTab::settings, "settings", "Settings", "gearshape"},
+        {MainTab::about, "about", "About", "info.circle"},
+    };
+    ASSERT_EQ(MainTabs::allCases().size(), table.size());
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const auto& [tab, raw, title, symbol] = table[i];
+        EXPECT_EQ(MainTabs::allCases()[i], tab);
+        EXPECT_EQ(MainTabs::rawValue(tab), raw);
+        EXPECT_EQ(MainTabs::fromRawValue(raw), tab);
+        EXPECT_EQ(MainTabs::title(tab), title);
+        EXPECT_EQ(MainTabs::symbol(tab), symbol);
+    }
+    for (const char* other : {"", "Welcome", "general", " about"})
+        EXPECT_EQ(MainTabs::fromRawValue(QString::fromLatin1(other)), std::nullopt) << other;
+}
+
+TEST_F(MainWindowViewTest, SidebarRowsWriteTheTabAndEveryChangeBuildsAFreshPage)
+{
+    view.resize(780, 540);
+    view.show();
+    QListView* rows = view.sidebar()->rows();
+    ASSERT_EQ(rows->model()->rowCount(), 4);
+    QStringList titles;
+    for (int row = 0; row < 4; ++row)
+        titles << rows->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
+    EXPECT_EQ(titles, (QStringList{"Welcome", "Shortcuts", "Settings", "About"}));
+    EXPECT_EQ(view.sidebar()->width(), 200);
+    EXPECT_NE(qobject_cast<WelcomeView*>(view.page()), nullptr);
+
+    clickRow(MainTab::about);
+    EXPECT_EQ(model.tab(), MainTab::about);
+    EXPECT_NE(qobject_cast<AboutView*>(view.page()), nullptr);
+    EXPECT_EQ(view.sidebar()->selectedTab(), MainTab::about);
+    EXPECT_TRUE(rows->selectionModel()->isSelected(rows->model()->index(3, 0)));
+
+    // The selected row again: the same page stays.
+    QWidget* about = view.page();
+    clickRow(MainTab::about);
+    EXPECT_EQ(view.page(), about);
+
+    // A change from elsewhere (show) moves the selection the same way.
+    model.setTab(MainTab::settings);
+    EXPECT_EQ(view.sidebar()->selectedTab(), MainTab::settings);
+    EXPECT_NE(qobject_cast<PlaceholderPage*>(view.page()), nullptr);
+    QWidget* placeholder = view.page();
+    model.setTab(MainTab::welcome);
+    model.setTab(MainTab::settings);
+    EXPECT_NE(view.page(), placeholder) << "entering a page builds it anew";
+}
+
+TEST_F(MainWindowViewTest, AGivenPageFactoryReplacesThePlaceholder)
+{
+    model.setTab(MainTab::settings);
+    int built = 0;
+    view.setPageFactory(MainTab::settings, [&](const MainWindowServices& given) {
+        ++built;
+        EXPECT_EQ(&given.store, &store);
+        return new QLabel(QStringLiteral("settings page"));
+    });
+    EXPECT_EQ(built, 1) << "the page on show is rebuilt at once";
+    auto* page = qobject_cast<QLabel*>(view.page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->text(), QStringLiteral("settings page"));
+    EXPECT_EQ(page->accessibleName(), QStringLiteral("Settings"));
+}
+
+TEST_F(MainWindowViewTest, VersionLineReadsTheUpdateServicesVersionOrItsFallback)
+{
+    EXPECT_EQ(view.sidebar()->versionLine(), QStringLiteral("Version 1.4.0"));
+    UpdaterService blank{QStringLiteral("  "), QString(), QVariant()};
+    MainWindowView other(model, services(blank), QString());
+    EXPECT_EQ(other.sidebar()->versionLine(), QStringLiteral("Version 1.0.0 (dev)"));
+}
+
+TEST(BrandMarkTest, MeasuresFollowTheEdgeLength)
+{
+    const BrandMark::Geometry g = BrandMark::geometry(96);
+    EXPECT_DOUBLE_EQ(g.cornerRadius, 21.4752);
+    EXPECT_DOUBLE_EQ(g.highlightBar.width(), 24.96);
+    EXPECT_DOUBLE_EQ(g.highlightBar.height(), 8.64);
+    EXPECT_DOUBLE_EQ(g.highlightRise, 31.68);
+    EXPECT_DOUBLE_EQ(g.letterSize, 48);
+    EXPECT_DOUBLE_EQ(g.shadowRadius, 7.68);
+    EXPECT_DOUBLE_EQ(g.shadowDrop, 3.36);
+    BrandMark mark(28);
+    EXPECT_EQ(mark.size(), QSize(28, 28));
+}
+
+} // namespace
