@@ -112,7 +112,11 @@ bool AppDelegate::applicationDidFinishLaunching()
     std::optional<OpenedDatabase> opened = makeDatabase(m_services.locations, m_services.alerts);
     if (!opened) return false;
     m_database = std::move(opened->database);
-    m_store = std::make_unique<HistoryStore>(*m_database, settings, m_services.imagesDirectory);
+    // Images follow the database: in the fallback the data folder is
+    // unusable, and every image written there would fail.
+    m_imagesDirectory = opened->unreachableDirectory ? pathText(m_database->filePath().parent_path() / "Images")
+                                                     : m_services.imagesDirectory;
+    m_store = std::make_unique<HistoryStore>(*m_database, settings, m_imagesDirectory);
 
     startCapture();
     createPanel();
@@ -141,7 +145,7 @@ void AppDelegate::startCapture()
     m_monitor = std::make_unique<ClipboardMonitor>(
         m_services.settings, m_services.pasteboard, m_services.workspace,
         [store](ClipboardItem item) { store->addCapturedItem(std::move(item)); }, store);
-    m_monitor->setImagesDirectory(m_services.imagesDirectory);
+    m_monitor->setImagesDirectory(m_imagesDirectory);
     m_monitor->start();
 }
 
@@ -150,7 +154,7 @@ void AppDelegate::createPanel()
     HistoryStore* store = m_store.get();
     m_pasteService = std::make_unique<PasteService>(
         PasteContext{m_services.pasteboard, m_services.workspace, m_services.keystrokes, m_services.trust,
-                     m_services.codeIdentity, m_services.defaults, m_services.scheduler, m_services.imagesDirectory,
+                     m_services.codeIdentity, m_services.defaults, m_services.scheduler, m_imagesDirectory,
                      // An item loaded abridged is pasted whole.
                      [store](const ClipboardItem& item) { return store->completeItem(item); }});
     m_appIcons = std::make_unique<CardAppIconCache>(m_services.workspace);

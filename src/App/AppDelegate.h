@@ -56,7 +56,8 @@ class AppDelegate : public QObject {
         AlertPresenter& alerts;
         Scheduler& scheduler;
         StorageLocations locations;
-        // Where captured images go and pruned ones are removed from.
+        // Where captured images go and pruned ones are removed from, while
+        // the database is in the data folder.
         QString imagesDirectory;
         // False in tests that need no icon in the tray.
         bool showsStatusItem = true;
@@ -91,6 +92,10 @@ class AppDelegate : public QObject {
     static std::optional<OpenedDatabase> makeDatabase(const StorageLocations& locations, AlertPresenter& alerts);
 
     Database* database() const { return m_database.get(); }
+    // The images folder of this session: the one given, or beside the
+    // temporary database in the fallback. Whatever reads or writes image
+    // files takes it from here (or from the store).
+    const QString& imagesDirectory() const { return m_imagesDirectory; }
     HistoryStore* store() const { return m_store.get(); }
     ClipboardMonitor* monitor() const { return m_monitor.get(); }
     PanelController* panel() const { return m_panel.get(); }
@@ -122,6 +127,7 @@ class AppDelegate : public QObject {
     Services m_services;
     AccessibilityBookkeeping m_accessibility;
     std::unique_ptr<Database> m_database;
+    QString m_imagesDirectory;
     std::unique_ptr<HistoryStore> m_store;
     std::unique_ptr<ClipboardMonitor> m_monitor;
     std::unique_ptr<PasteService> m_pasteService;

@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/HotkeyManager.h"
+#include "Core/Capture/ClipboardMonitor.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
@@ -16,6 +17,7 @@
 #include "UI/Shelf/KestrovaPanel.h"
 #include "UI/Shelf/PanelController.h"
 #include "support/FileModesBind.h"
+#include "support/ImageBytes.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/ShellFakes.h"
@@ -56,7 +58,7 @@ class AppDelegateTest : public ::testing::Test {
         StorageLocations locations{primary, [this] { return fsPath(fallback); }};
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
             settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, keystrokes, activationPolicy, alerts,
-            scheduler, locations, root.path() + QStringLiteral("/images"), false, [this] { ++quitRequests; }});
+            scheduler, locations, images, false, [this] { ++quitRequests; }});
         launched = delegate->applicationDidFinishLaunching();
         return *delegate;
     }
@@ -72,6 +74,7 @@ class AppDelegateTest : public ::testing::Test {
     QTemporaryDir root;
     QString primary;
     QString fallback;
+    QString images = root.path() + QStringLiteral("/images");
     MemoryUserDefaults defaults;
     AppSettings settings{defaults, nullptr, BuildInfo{}};
     FakeHotkeyBackend hotkeys;
@@ -213,6 +216,38 @@ TEST_F(AppDelegateTest, ADatabaseThatCannotBeWrittenFallsBackWithTheWarning)
     scheduler.runDue();
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts.first().messageText, QStringLiteral("Kestrova can’t reach its library"));
+}
+
+TEST_F(AppDelegateTest, InTheFallbackCapturedImagesGoBesideTheTemporaryDatabase)
+{
+    blockFolder(primary);
+    images = primary + QStringLiteral("/Images"); // as unusable as the data folder
+
+    AppDelegate& app = launch();
+
+    ASSERT_TRUE(launched);
+    const QString fallbackImages = fallback + QStringLiteral("/Images");
+    EXPECT_EQ(app.imagesDirectory(), fallbackImages);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    PasteboardItem copy;
+    copy.setData(PasteboardType::png(), TestImages::encoded(picture, "PNG"));
+    pasteboard.setItem(copy);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ClipboardMonitor::waitForImageWork();
+            return !app.store()->items().isEmpty();
+        },
+        5000))
+        << log.lines().join(u'\n').toStdString();
+    const ClipboardItem captured = app.store()->items().first();
+    ASSERT_TRUE(captured.imageFileName);
+    EXPECT_TRUE(QFile::exists(fallbackImages + u'/' + *captured.imageFileName));
+    EXPECT_EQ(app.database()->loadAll().items.size(), 1);
+
+    // Deleting it removes the file from there too.
+    app.store()->deleteItems({captured.id});
+    EXPECT_FALSE(QFile::exists(fallbackImages + u'/' + *captured.imageFileName));
 }
 
 TEST_F(AppDelegateTest, BothFoldersUnusableShowTheCriticalAlertAndCreateNothing)
