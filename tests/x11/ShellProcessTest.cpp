@@ -230,9 +230,28 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
     ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
 
     QProcessEnvironment env = home.environment(server.displayName());
+    // Whether the program has stored any copy yet (read through SQLite, as
+    // another reader of the live database would).
+    auto hasStoredACopy = [&home] {
+        sqlite3* db = nullptr;
+        bool stored = false;
+        if (sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT 1 FROM items LIMIT 1;", -1, &statement, nullptr) == SQLITE_OK)
+                stored = sqlite3_step(statement) == SQLITE_ROW;
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return stored;
+    };
     constexpr int copies = 60;
+    // The kill lands halfway through the burst, but not before a first copy
+    // is stored: on a loaded machine the first captures can lag the copies.
+    constexpr int latestKill = 400;
+    int killedAfter = -1;
     std::vector<std::unique_ptr<QProcess>> owners;
-    for (int i = 0; i < copies; ++i) {
+    for (int i = 0; i < copies || killedAfter < 0; ++i) {
         // xclip stays as the clipboard's owner until the next copy takes over.
         auto owner = std::make_unique<QProcess>();
         owner->setProcessEnvironment(env);
@@ -241,7 +260,10 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
         owner->closeWriteChannel();
         owners.push_back(std::move(owner));
         QTest::qWait(40);
-        if (i == copies / 2) ::kill(pid_t(kestrova.process().processId()), SIGKILL);
+        if (killedAfter < 0 && i >= copies / 2 && (i >= latestKill || hasStoredACopy())) {
+            ::kill(pid_t(kestrova.process().processId()), SIGKILL);
+            killedAfter = i;
+        }
     }
     EXPECT_EQ(kestrova.waitForExit(), -1) << "killed, not ended";
     for (auto& owner : owners) {
@@ -273,7 +295,7 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
         ASSERT_TRUE(match.hasMatch()) << text.toStdString();
         const int number = match.captured(1).toInt();
         EXPECT_GT(number, previous) << "in copy order, each once";
-        EXPECT_LE(number, copies / 2) << "nothing after the kill";
+        EXPECT_LE(number, killedAfter) << "nothing after the kill";
         previous = number;
     }
 }
