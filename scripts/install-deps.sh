@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxcb1-dev libxtst-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox trayer xclip xdotool x11-utils
-  adwaita-icon-theme fonts-dejavu-core
+  adwaita-icon-theme fonts-dejavu-core imagemagick
 )
 
 missing=()

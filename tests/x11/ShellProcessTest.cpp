@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -166,6 +167,93 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
     EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
     other.unregisterHotkey();
+}
+
+// What an X client printed, run against that server; empty when it failed.
+QString clientOutput(const PrivateXServer& server, const QString& program, const QStringList& arguments)
+{
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
+    client.setProcessEnvironment(env);
+    client.start(program, arguments);
+    if (!client.waitForFinished(10000) || client.exitCode() != 0) return {};
+    return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+}
+
+qsizetype rowCount(const QString& databasePath)
+{
+    sqlite3* db = nullptr;
+    qsizetype count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items;", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+TEST(ShellProcessTest, FirstLaunchOpensWelcomeAndClosingTheWindowLeavesTheProgramCapturing)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    {
+        KestrovaProcess kestrova(home, server.displayName());
+        ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+        ASSERT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^Kestrova$")}));
+        const QString window = clientOutput(server, QStringLiteral("xdotool"),
+                                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral("^Kestrova$")})
+                                   .section(u'\n', 0, 0);
+        ASSERT_FALSE(window.isEmpty());
+        EXPECT_TRUE(clientOutput(server, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
+                        .contains(QStringLiteral("Geometry: 780x540")));
+
+        // The sidebar shows Welcome selected: its row carries the violet
+        // capsule, the About row nothing.
+        QTemporaryDir shots;
+        const QString shot = shots.path() + QStringLiteral("/window.png");
+        ASSERT_TRUE(server.run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}));
+        const QImage image(shot);
+        // The test's screen may be smaller than the window: the sidebar is what counts.
+        ASSERT_GE(image.width(), 200);
+        ASSERT_GE(image.height(), 220);
+        const QColor welcomeRow = image.pixelColor(170, 103);
+        const QColor aboutRow = image.pixelColor(170, 208);
+        EXPECT_GT(welcomeRow.blue() - welcomeRow.green(), aboutRow.blue() - aboutRow.green() + 8)
+            << welcomeRow.name().toStdString() << " " << aboutRow.name().toStdString();
+
+        // Ctrl+W closes the window; the program runs on and keeps capturing.
+        ASSERT_TRUE(pressInMainWindow(server, QStringLiteral("ctrl+w")));
+        ASSERT_TRUE(kestrova.waitForLog(windowClosed)) << kestrova.output().toStdString();
+        EXPECT_TRUE(clientOutput(server, QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  QStringLiteral("^Kestrova$")})
+                        .isEmpty());
+        QProcess copy;
+        copy.setProcessEnvironment(home.environment(server.displayName()));
+        copy.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        copy.write("copied after the window closed");
+        copy.closeWriteChannel();
+        EXPECT_TRUE(waitUntil([&] { return rowCount(home.databasePath()) == 1; }, 5000));
+        EXPECT_EQ(kestrova.process().state(), QProcess::Running);
+        copy.kill();
+        copy.waitForFinished(1000);
+        kestrova.process().terminate();
+        EXPECT_EQ(kestrova.waitForExit(), 0);
+    }
+
+    // The next launch does not open the window again.
+    KestrovaProcess again(home, server.displayName());
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("automatic updates are disabled"))) << again.output().toStdString();
+    QTest::qWait(300);
+    EXPECT_TRUE(again.waitForExit(200) == -1) << "still running";
+    EXPECT_FALSE(again.output().contains(launched)) << again.output().toStdString();
 }
 
 // The alerts are real windows here: the test answers them with Return.

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the real program on a virtual display:
+# docs/images/welcome.png (first launch) and docs/images/about.png.
+#   scripts/screenshots.sh [build/src/kestrova]
+# Each shot is a function below; add one per window and list it in `shots`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+binary=$(realpath "${1:-build/src/kestrova}")
+[ -x "$binary" ] || { echo "screenshots: build the program first ($binary)" >&2; exit 1; }
+mkdir -p docs/images
+
+if [ -z "${KESTROVA_SCREENSHOTS_ON_DISPLAY:-}" ]; then
+  KESTROVA_SCREENSHOTS_ON_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$binary"
+fi
+
+# A fresh home of its own, so the first launch is a first launch.
+home=$(mktemp -d)
+trap 'kill "${pid:-}" 2>/dev/null; wait 2>/dev/null; [ -n "${KESTROVA_KEEP_HOME:-}" ] || rm -rf "$home"' EXIT
+mkdir -p "$home/run" && chmod 700 "$home/run"
+export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+       XDG_RUNTIME_DIR="$home/run"
+
+"$binary" >"$home/kestrova.log" 2>&1 &
+pid=$!
+
+# Waits for a visible window with this exact name and prints its id.
+window_named() {
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "screenshots: no window named '$1'; the program said:" >&2
+  cat "$home/kestrova.log" >&2
+  return 1
+}
+
+copy() { printf '%s' "$1" | xclip -selection clipboard; sleep 0.4; }
+
+shot_welcome() {
+  local id
+  id=$(window_named Kestrova)
+  # Copies made while Kestrova is in front are its own: close the window
+  # (Ctrl+W), copy a few things, then a second launch brings Welcome back.
+  xdotool windowfocus --sync "$id" key ctrl+w
+  sleep 0.3
+  copy "Meeting notes: ship the main window on Friday"
+  copy "https://kestrova.app/docs"
+  copy "#7C5CFF"
+  "$binary" >>"$home/kestrova.log" 2>&1
+  id=$(window_named Kestrova)
+  sleep 0.5
+  import -window "$id" docs/images/welcome.png
+}
+
+shot_about() {
+  local id
+  id=$(window_named Kestrova)
+  # The sidebar's About row.
+  xdotool mousemove --window "$id" 80 208 click 1
+  xdotool mousemove --window "$id" 600 20
+  sleep 0.6
+  import -window "$id" docs/images/about.png
+}
+
+shots=(shot_welcome shot_about)
+for shot in "${shots[@]}"; do
+  "$shot"
+done
+echo "screenshots: written to docs/images"
