@@ -6,6 +6,8 @@
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -34,11 +37,15 @@ QImage solid(const QSize& size, const QColor& color)
     return image;
 }
 
-// Runs the pool's loads to their end and delivers their results.
-void settle(QThreadPool& pool)
+// Runs the loader's loads, those waiting for their turn too, to their end
+// and delivers their results.
+void settle(QThreadPool& pool, const ThumbnailLoader& loader)
 {
-    pool.waitForDone();
-    QCoreApplication::sendPostedEvents();
+    for (int round = 0; round < 100; ++round) {
+        pool.waitForDone();
+        QCoreApplication::sendPostedEvents();
+        if (loader.runningLoads() == 0) return;
+    }
 }
 
 // Images written by the real image folder code into a temporary folder.
@@ -90,7 +97,7 @@ TEST_F(ThumbnailLoaderTest, LoadsOffTheMainThreadScaledToTheCard)
         EXPECT_TRUE(loader.thumbnail(item).isNull());
     EXPECT_TRUE(loader.thumbnail(large).isNull()) << "asked again while loading: still one load";
     EXPECT_EQ(loader.runningLoads(), 3);
-    settle(pool);
+    settle(pool, loader);
     ASSERT_EQ(ready.size(), 3);
     EXPECT_EQ(decodesOnMainThread, 0);
 
@@ -107,7 +114,7 @@ TEST_F(ThumbnailLoaderTest, LoadsOffTheMainThreadScaledToTheCard)
     // A pixel ratio of 2 needs twice the pixels: loaded again.
     loader.setDevicePixelRatio(2);
     EXPECT_TRUE(loader.thumbnail(large).isNull());
-    settle(pool);
+    settle(pool, loader);
     const QImage sharp = loader.thumbnail(large);
     EXPECT_EQ(sharp.size(), CardView::imageBodySize * 2);
     EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(CardView::imageBodySize));
@@ -124,13 +131,13 @@ TEST_F(ThumbnailLoaderTest, CacheKeepsTheRecentlyUsedWithinItsBound)
     // One at a time: results are cached in the order their loads end.
     for (int i = 0; i < 3; ++i) {
         loader.thumbnail(items[i]);
-        settle(pool);
+        settle(pool, loader);
     }
     EXPECT_EQ(loader.cachedBytes(), 3 * oneThumbnail);
     // Touch the first: the second becomes the least recently used.
     EXPECT_FALSE(loader.thumbnail(items[0]).isNull());
     loader.thumbnail(items[3]);
-    settle(pool);
+    settle(pool, loader);
     EXPECT_TRUE(loader.isCached(items[0].id));
     EXPECT_FALSE(loader.isCached(items[1].id));
     EXPECT_TRUE(loader.isCached(items[2].id));
@@ -138,7 +145,7 @@ TEST_F(ThumbnailLoaderTest, CacheKeepsTheRecentlyUsedWithinItsBound)
 
     for (const ClipboardItem& item : items)
         loader.thumbnail(item);
-    settle(pool);
+    settle(pool, loader);
     EXPECT_LE(loader.cachedBytes(), loader.cacheLimit());
     EXPECT_TRUE(loader.isCached(items[5].id));
 }
@@ -146,34 +153,103 @@ TEST_F(ThumbnailLoaderTest, CacheKeepsTheRecentlyUsedWithinItsBound)
 TEST_F(ThumbnailLoaderTest, ResultForACardThatNowShowsAnotherItemIsDropped)
 {
     QSemaphore gate;
+    QMutex mutex;
+    QStringList decodedNames;
     ThumbnailLoader loader(
         [&, decode = filesDecoder()](const QString& name) {
             gate.acquire();
+            QMutexLocker lock(&mutex);
+            decodedNames << name;
             return decode(name);
         },
         ThumbnailLoader::defaultCacheBytes, &pool);
     QSignalSpy ready(&loader, &ThumbnailLoader::thumbnailReady);
-    const ClipboardItem first = saved(solid({300, 300}, Qt::green));
-    const ClipboardItem second = saved(solid({300, 300}, Qt::yellow));
+    QList<ClipboardItem> items;
+    for (int i = 0; i < ThumbnailLoader::maxConcurrentLoads + 1; ++i)
+        items << saved(solid({300, 300}, QColor(0, 40 * i, 0)));
+    const ClipboardItem& first = items[0];
+    const ClipboardItem& second = items[1];
+    const ClipboardItem& waiting = items.last();
 
-    loader.thumbnail(first);
-    loader.thumbnail(second);
+    // The last request waits for a thread; the first two are decoding.
+    for (const ClipboardItem& item : items)
+        loader.thumbnail(item);
     // The rail's rows now show other items; the second comes back into view
     // before its load ends.
     loader.dropPendingRequests();
     loader.thumbnail(second);
-    gate.release(2);
-    settle(pool);
+    gate.release(int(items.size()));
+    settle(pool, loader);
 
     ASSERT_EQ(ready.size(), 1);
     EXPECT_EQ(ready.first().first().value<QUuid>(), second.id);
     EXPECT_FALSE(loader.isCached(first.id));
     EXPECT_TRUE(loader.isCached(second.id));
+    EXPECT_FALSE(decodedNames.contains(*waiting.thumbFileName)) << "a waiting load is dropped before it decodes";
+    EXPECT_EQ(decodedNames.size(), ThumbnailLoader::maxConcurrentLoads);
     // Asked for again later, the first loads anew.
     loader.thumbnail(first);
-    gate.release();
-    settle(pool);
+    settle(pool, loader);
     EXPECT_TRUE(loader.isCached(first.id));
+}
+
+TEST_F(ThumbnailLoaderTest, NewestRequestsLoadFirst)
+{
+    // Each load waits at its own gate; `entered` tells which loads began.
+    QMutex mutex;
+    QStringList entered;
+    std::map<QString, std::unique_ptr<QSemaphore>> gates;
+    QList<ClipboardItem> items;
+    for (int i = 0; i < ThumbnailLoader::maxConcurrentLoads + 2; ++i) {
+        items << saved(solid({100, 100}, QColor(40 * i, 0, 0)));
+        gates[*items.last().thumbFileName] = std::make_unique<QSemaphore>();
+    }
+    // A failed check must not leave loads blocked, nor running on after the
+    // locals they use are gone.
+    const auto openGates = qScopeGuard([this, &gates] {
+        for (auto& gate : gates)
+            gate.second->release(1000);
+        pool.waitForDone();
+    });
+    ThumbnailLoader loader(
+        [&, decode = filesDecoder()](const QString& name) {
+            {
+                QMutexLocker lock(&mutex);
+                entered << name;
+            }
+            gates.at(name)->acquire();
+            return decode(name);
+        },
+        ThumbnailLoader::defaultCacheBytes, &pool);
+    const auto hasEntered = [&](const ClipboardItem& item) {
+        QMutexLocker lock(&mutex);
+        return entered.contains(*item.thumbFileName);
+    };
+    const auto finishLoad = [&](const ClipboardItem& item) {
+        gates.at(*item.thumbFileName)->release();
+        return QTest::qWaitFor([&] {
+            pool.waitForDone(10);
+            QCoreApplication::sendPostedEvents();
+            return loader.isCached(item.id);
+        });
+    };
+
+    for (const ClipboardItem& item : items)
+        loader.thumbnail(item);
+    const int running = ThumbnailLoader::maxConcurrentLoads;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasEntered(items[running - 1]); }));
+    EXPECT_FALSE(hasEntered(items[running]));
+    EXPECT_FALSE(hasEntered(items[running + 1]));
+
+    // A thread comes free: the newest request goes first.
+    ASSERT_TRUE(finishLoad(items[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasEntered(items[running + 1]); }));
+    EXPECT_FALSE(hasEntered(items[running]));
+    ASSERT_TRUE(finishLoad(items[running + 1]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasEntered(items[running]); }));
+    for (int i = 1; i <= running; ++i)
+        EXPECT_TRUE(finishLoad(items[i]));
+    EXPECT_EQ(loader.runningLoads(), 0);
 }
 
 TEST_F(ThumbnailLoaderTest, BadFilesLeaveThePlaceholderAndOneLogLine)
@@ -206,7 +282,7 @@ TEST_F(ThumbnailLoaderTest, BadFilesLeaveThePlaceholderAndOneLogLine)
     LogCapture log;
     for (const Case& c : cases)
         EXPECT_TRUE(loader.thumbnail(c.item).isNull()) << c.what;
-    settle(pool);
+    settle(pool, loader);
     EXPECT_EQ(ready.size(), 0);
     for (const Case& c : cases) {
         EXPECT_EQ(log.lines().count(QStringLiteral("Kestrova: could not load thumbnail ") + c.name +
@@ -221,7 +297,7 @@ TEST_F(ThumbnailLoaderTest, BadFilesLeaveThePlaceholderAndOneLogLine)
     // ...but once they come on screen anew.
     loader.dropPendingRequests();
     loader.thumbnail(cases[0].item);
-    settle(pool);
+    settle(pool, loader);
     EXPECT_EQ(decodes, 5);
 
     // Items that are not images, or name no file, never load.
@@ -253,7 +329,8 @@ TEST_F(ThumbnailLoaderTest, LoaderMayGoAwayWhileLoading)
         EXPECT_EQ(loader.runningLoads(), 1);
     }
     gate.release();
-    settle(pool);
+    pool.waitForDone();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(decoded, 1);
 
     auto loader = std::make_unique<ThumbnailLoader>(decoder, ThumbnailLoader::defaultCacheBytes, &pool);

@@ -8,6 +8,7 @@
 #include "UI/Shelf/CardAppIconCache.h"
 #include "UI/Shelf/CardBodies.h"
 #include "UI/Shelf/CardFormat.h"
+#include "UI/Shelf/CardFrame.h"
 #include "UI/Shelf/CardShadow.h"
 #include "UI/Shelf/Theme.h"
 
@@ -17,6 +18,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace CardView {
 
@@ -64,11 +66,33 @@ QPainterPath cardShape(const QRectF& card)
     return path;
 }
 
+// The selected card is drawn 2 % larger, in tenths of the way while the
+// selection animates (each step's outline is rasterised once), and to whole
+// device pixels, so that the layer is copied to the screen, never resampled.
+struct Scale {
+    double progress; // in tenths
+    QSize pixels;    // of the card's layer
+    double x, y;     // the card's scale along each axis
+};
+
+Scale scaleFor(double selectionProgress, double ratio)
+{
+    Scale scale;
+    scale.progress = std::round(clamp01(selectionProgress) * 10) / 10;
+    const double wanted = 1 + (selectedScale - 1) * scale.progress;
+    scale.pixels = QSize(qRound(cardSize.width() * wanted * ratio), qRound(cardSize.height() * wanted * ratio));
+    scale.x = scale.pixels.width() / (cardSize.width() * ratio);
+    scale.y = scale.pixels.height() / (cardSize.height() * ratio);
+    return scale;
+}
+
 QTransform selectionTransform(const QRectF& card, double selectionProgress)
 {
-    const double scale = 1 + (selectedScale - 1) * clamp01(selectionProgress);
+    const Scale scale = scaleFor(selectionProgress, 1);
     const QPointF centre = card.center();
-    return QTransform::fromTranslate(centre.x(), centre.y()).scale(scale, scale).translate(-centre.x(), -centre.y());
+    return QTransform::fromTranslate(centre.x(), centre.y())
+        .scale(scale.x, scale.y)
+        .translate(-centre.x(), -centre.y());
 }
 
 // Image cards, and colour cards whose colour is light, carry dark header text.
@@ -122,6 +146,14 @@ QRectF deleteCircle(const QRectF& card)
     return badge.adjusted(inset, inset, -inset, -inset);
 }
 
+// Looking the zone up costs more than the rest of the age text; it is the
+// same for every card.
+const QTimeZone& systemZone()
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
 QIcon appIcon(const ClipboardItem& item, const State& state)
 {
     if (state.appIcons) return state.appIcons->icon(item.sourceAppBundleID);
@@ -141,7 +173,7 @@ void paintHeader(QPainter& painter, const QRectF& card, const ClipboardItem& ite
     // The text column ends where the 26-point badge (6 points away) begins.
     const double textWidth = card.width() - 20 - badgeSide - 6;
     const QString kind = CardFormat::kindLabel(item.kind);
-    const QString age = state.now ? item.timeAgo(*state.now) : item.timeAgo();
+    const QString age = item.timeAgo(state.now.value_or(SystemClock::shared().now()), systemZone(), QLocale());
 
     painter.setFont(fonts.kind);
     painter.setPen(light ? black(0.82) : white(0.95));
@@ -225,16 +257,15 @@ void paintFooter(QPainter& painter, const QRectF& card, const ClipboardItem& ite
     painter.restore();
 }
 
-void paintBorder(QPainter& painter, const QRectF& card, double selection)
+// The card is drawn into a layer of its own, reused from card to card, so
+// that its corners can be cut without clipping every drawing to a rounded
+// path.
+QImage& layerFor(const QSize& pixels, double ratio)
 {
-    const double width = 1 + 2 * selection;
-    const QColor color = mix(Theme::cardBorder(), Theme::selection(), selection);
-    const double half = width / 2;
-    QPainterPath path;
-    path.addRoundedRect(card.adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
-    painter.setPen(QPen(color, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    static QImage layer;
+    if (layer.size() != pixels) layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    return layer;
 }
 
 } // namespace
@@ -242,27 +273,42 @@ void paintBorder(QPainter& painter, const QRectF& card, double selection)
 void paint(QPainter& painter, const QRectF& cardRect, const ClipboardItem& item, const State& state)
 {
     const QRectF card = centredCard(cardRect);
-    const double selection = clamp01(state.selectionProgress);
     const double hover = clamp01(state.hoverProgress);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const Scale scale = scaleFor(state.selectionProgress, ratio);
+
+    QImage& layer = layerFor(scale.pixels, ratio);
+    layer.fill(Theme::cardBackground());
+    {
+        const QRectF local(QPointF(0, 0), QSizeF(cardSize));
+        QPainter content(&layer);
+        content.setRenderHint(QPainter::Antialiasing);
+        content.setRenderHint(QPainter::TextAntialiasing);
+        content.scale(scale.x, scale.y);
+        paintHeader(content, local, item, state);
+        CardBodies::paint(content, QRectF(0, headerHeight, local.width(), local.height() - headerHeight), item, state);
+        paintFooter(content, local, item, state);
+        content.resetTransform();
+        // Selected: 3 points of the selection colour, else 1 of the border's.
+        const double grown = (scale.x + scale.y) / 2;
+        CardFrame::paintBorder(content, scale.pixels, cornerRadius * grown, (1 + 2 * scale.progress) * grown,
+                               mix(Theme::cardBorder(), Theme::selection(), scale.progress));
+        CardFrame::roundCorners(content, scale.pixels, cornerRadius * grown);
+    }
 
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(selectionTransform(card, selection), true);
-
+    // The shadow is blurred: stretching it by 2 % needs no resampling care.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setTransform(selectionTransform(card, scale.progress), true);
     CardShadow::paint(painter, card, cornerRadius, 8 + 6 * hover, 2 + 3 * hover, Theme::cardShadow());
-
-    const QPainterPath shape = cardShape(card);
-    painter.save();
-    painter.setClipPath(shape, Qt::IntersectClip);
-    painter.fillRect(card, Theme::cardBackground());
-    paintHeader(painter, card, item, state);
-    CardBodies::paint(painter,
-                      QRectF(card.left(), card.top() + headerHeight, card.width(), card.height() - headerHeight), item,
-                      state);
-    paintFooter(painter, card, item, state);
     painter.restore();
-
-    paintBorder(painter, card, selection);
+    // On whole device pixels, so the layer is copied, not resampled.
+    const QPointF centre = painter.transform().map(card.center()) * ratio;
+    const QPointF topLeft(std::round(centre.x() - scale.pixels.width() / 2.0),
+                          std::round(centre.y() - scale.pixels.height() / 2.0));
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(topLeft / ratio, layer);
     painter.restore();
 }
 

@@ -8,6 +8,9 @@
 #include <QMutex>
 #include <QThreadPool>
 #include <cmath>
+#include <cstring>
+#include <sys/mman.h>
+#include <utility>
 
 // Carries results back to the loader, or nowhere once it is gone: a load
 // holds the relay, never the loader.
@@ -37,6 +40,29 @@ QImage fitToCard(const QImage& image, const QSize& target, double ratio)
     // Drawn at the card's size in points.
     scaled.setDevicePixelRatio(ratio);
     return scaled;
+}
+
+void unmapPixels(void* info)
+{
+    const auto* mapping = static_cast<std::pair<void*, size_t>*>(info);
+    munmap(mapping->first, mapping->second);
+    delete mapping;
+}
+
+// The cached pixels get pages of their own, handed back to the system when
+// the cache lets go of them. From the allocator, thumbnails made on pool
+// threads and released on the main thread leave holes between the decoders'
+// buffers that the process keeps: some 20 MB after a long scroll.
+QImage onOwnPages(const QImage& image)
+{
+    const size_t bytes = size_t(image.sizeInBytes());
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return image;
+    std::memcpy(pixels, image.constBits(), bytes);
+    QImage mapped(static_cast<uchar*>(pixels), image.width(), image.height(), image.bytesPerLine(), image.format(),
+                  unmapPixels, new std::pair<void*, size_t>(pixels, bytes));
+    mapped.setDevicePixelRatio(image.devicePixelRatio());
+    return mapped;
 }
 
 } // namespace
@@ -91,6 +117,10 @@ QImage ThumbnailLoader::thumbnail(const ClipboardItem& item)
 
 void ThumbnailLoader::dropPendingRequests()
 {
+    // Loads still waiting for a thread are forgotten; running ones are
+    // dropped when they end.
+    m_pending.removeIf([](const auto& entry) { return !entry.value().running; });
+    m_waiting.clear();
     for (Pending& pending : m_pending)
         pending.wanted = false;
     m_failed.clear();
@@ -98,14 +128,32 @@ void ThumbnailLoader::dropPendingRequests()
 
 void ThumbnailLoader::start(const ClipboardItem& item, const QString& fileName)
 {
-    const quint64 token = m_nextToken++;
-    m_pending.insert(item.id, Pending{token, true, fileName});
+    m_pending.insert(item.id, Pending{m_nextToken++, true, false, fileName});
+    m_waiting.append(item.id);
+    startWaitingLoads();
+}
+
+void ThumbnailLoader::startWaitingLoads()
+{
+    // The newest requests first: while scrolling, those are the cards in view.
+    while (m_running < maxConcurrentLoads && !m_waiting.isEmpty()) {
+        const QUuid id = m_waiting.takeLast();
+        const auto pending = m_pending.find(id);
+        if (pending == m_pending.end() || pending->running) continue;
+        pending->running = true;
+        ++m_running;
+        launch(id, pending->token, pending->fileName);
+    }
+}
+
+void ThumbnailLoader::launch(const QUuid& itemID, quint64 token, const QString& fileName)
+{
     m_pool->start(
-        [relay = m_relay, decoder = m_decoder, id = item.id, token, fileName, target = targetSize(), ratio = m_ratio] {
+        [relay = m_relay, decoder = m_decoder, id = itemID, token, fileName, target = targetSize(), ratio = m_ratio] {
             std::optional<QImage> image;
             if (auto decoded = decoder(fileName)) {
-                QImage fitted = fitToCard(*decoded, target, ratio);
-                if (!fitted.isNull()) image = std::move(fitted);
+                const QImage fitted = fitToCard(*decoded, target, ratio);
+                if (!fitted.isNull()) image = onOwnPages(fitted);
             }
             QMutexLocker lock(&relay->mutex);
             if (!relay->owner) return;
@@ -118,6 +166,8 @@ void ThumbnailLoader::start(const ClipboardItem& item, const QString& fileName)
 
 void ThumbnailLoader::finish(const QUuid& id, quint64 token, const std::optional<QImage>& image)
 {
+    --m_running;
+    startWaitingLoads();
     const auto pending = m_pending.find(id);
     if (pending == m_pending.end() || pending->token != token) return;
     const Pending request = *pending;

@@ -17,7 +17,7 @@ class QThreadPool;
 // Thumbnails of the image cards. The rail asks for an item's thumbnail on
 // every paint; the answer comes from a memory cache bounded in bytes (least
 // recently used out). A miss starts one load for the item on the thread
-// pool: the file is decoded and scaled to fill the card's image area (and
+// pool (a few at a time, the newest request first): the file is decoded and scaled to fill the card's image area (and
 // cut to it) there, never on the main thread, and thumbnailReady tells the
 // rail to repaint that item's card. A file that is missing, unreadable or
 // refused by the image folder leaves the card's placeholder and one log line.
@@ -28,8 +28,11 @@ class ThumbnailLoader : public QObject {
     // Reads a thumbnail file by its stored name; runs on a pool thread.
     using Decoder = std::function<std::optional<QImage>(const QString& fileName)>;
 
-    // About 300 cards at a pixel ratio of 1, 80 at 2.
-    static constexpr qint64 defaultCacheBytes = 48 * 1024 * 1024;
+    // About 165 cards at a pixel ratio of 1, 40 at 2.
+    static constexpr qint64 defaultCacheBytes = 24 * 1024 * 1024;
+    // Loads decoding at once; the rest wait, newest first. A few keep the
+    // rail fed while each decoder's buffers stay few.
+    static constexpr int maxConcurrentLoads = 2;
 
     // Files of the images folder, on the global thread pool.
     explicit ThumbnailLoader(QObject* parent = nullptr);
@@ -56,6 +59,7 @@ class ThumbnailLoader : public QObject {
     qint64 cachedBytes() const { return m_cache.totalCost(); }
     qint64 cacheLimit() const { return m_cache.maxCost(); }
     bool isCached(const QUuid& id) const { return m_cache.contains(id); }
+    // Loads running or waiting for their turn.
     int runningLoads() const { return int(m_pending.size()); }
 
   signals:
@@ -65,11 +69,14 @@ class ThumbnailLoader : public QObject {
     struct Pending {
         quint64 token = 0;
         bool wanted = true;
+        bool running = false;
         QString fileName;
     };
     struct Relay;
 
     void start(const ClipboardItem& item, const QString& fileName);
+    void startWaitingLoads();
+    void launch(const QUuid& itemID, quint64 token, const QString& fileName);
     void finish(const QUuid& id, quint64 token, const std::optional<QImage>& image);
 
     Decoder m_decoder;
@@ -77,6 +84,8 @@ class ThumbnailLoader : public QObject {
     std::shared_ptr<Relay> m_relay;
     QCache<QUuid, QImage> m_cache;
     QHash<QUuid, Pending> m_pending;
+    QList<QUuid> m_waiting;
+    int m_running = 0;
     QSet<QUuid> m_failed;
     quint64 m_nextToken = 1;
     double m_ratio = 1;

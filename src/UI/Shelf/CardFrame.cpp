@@ -1,0 +1,96 @@
+#include "UI/Shelf/CardFrame.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace CardFrame {
+
+namespace {
+
+double pixelRatio(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+QImage blankLayer(const QSize& pixels, double ratio)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPainterPath rounded(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+struct Key {
+    int width, height, radiusTenths, ratioPercent, strokeTenths;
+    quint32 rgba;
+    bool operator==(const Key&) const = default;
+};
+
+size_t qHash(const Key& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.width, key.height, key.radiusTenths, key.ratioPercent, key.strokeTenths, key.rgba);
+}
+
+} // namespace
+
+void paintBorder(QPainter& layer, const QSize& pixels, double cornerRadius, double width, const QColor& color)
+{
+    const double ratio = pixelRatio(layer);
+    const Key key{pixels.width(),      pixels.height(),    qRound(cornerRadius * 10),
+                  qRound(ratio * 100), qRound(width * 10), color.rgba()};
+    static QHash<Key, QImage> rings;
+    auto hit = rings.constFind(key);
+    if (hit == rings.cend()) {
+        QImage ring = blankLayer(pixels, ratio);
+        QPainter p(&ring);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double stroke = key.strokeTenths / 10.0;
+        const double half = stroke / 2;
+        p.setPen(QPen(color, stroke));
+        p.setBrush(Qt::NoBrush);
+        const QRectF card(QPointF(0, 0), QSizeF(pixels) / ratio);
+        p.drawPath(rounded(card.adjusted(half, half, -half, -half), cornerRadius - half));
+        p.end();
+        hit = rings.insert(key, ring);
+    }
+    layer.drawImage(QPointF(0, 0), *hit);
+}
+
+void roundCorners(QPainter& layer, const QSize& pixels, double cornerRadius)
+{
+    const double ratio = pixelRatio(layer);
+    const Key key{pixels.width(), pixels.height(), qRound(cornerRadius * 10), qRound(ratio * 100), 0, 0};
+    static QHash<Key, QImage> masks;
+    auto hit = masks.constFind(key);
+    if (hit == masks.cend()) {
+        QImage mask = blankLayer(pixels, ratio);
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(rounded(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio), cornerRadius), Qt::black);
+        p.end();
+        hit = masks.insert(key, mask);
+    }
+    // Only the four corner squares hold anything but full coverage.
+    const int side = int(std::ceil(cornerRadius * ratio)) + 1;
+    const int right = hit->width() - side;
+    const int bottom = hit->height() - side;
+    layer.save();
+    layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+        const QRect source(corner, QSize(side, side));
+        layer.drawImage(QRectF(QPointF(corner) / ratio, QSizeF(side, side) / ratio), *hit, source);
+    }
+    layer.restore();
+}
+
+} // namespace CardFrame
