@@ -3,8 +3,9 @@
 #include "Core/Capture/CaptureText.h"
 #include "Platform/PasteboardCodec.h"
 
-#include <QFile>
 #include "support/ImageBytes.h"
+#include "support/LogCapture.h"
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -224,4 +225,77 @@ TEST(ClipboardMonitorItemsTest, FilesAndColours)
                                 {PasteboardType::string(), "#ff8000"}})});
     ASSERT_EQ(captured.size(), 1);
     EXPECT_EQ(captured[0], withCaptureFields(expectedColor, captured[0], h));
+}
+
+// A file item names files on this machine by absolute path only: whatever
+// else a list offers is left out, and a copy left with no file is no file
+// item.
+TEST(ClipboardMonitorItemsTest, FileItemsTakeOnlyAbsoluteLocalPaths)
+{
+    struct Case {
+        const char* url;
+        const char* path; // nullptr: left out
+    };
+    const Case cases[] = {
+        {"file:///tmp/kept.txt", "/tmp/kept.txt"},
+        {"file://localhost/tmp/local%20host.txt", "/tmp/local host.txt"},
+        {"file:///tmp/line%0Abreak.txt", "/tmp/line\nbreak.txt"}, // a legal file name
+        {"file:relative/name.txt", nullptr},
+        {"file:../../etc/passwd", nullptr},
+        {"file:///tmp/../../etc/passwd", nullptr},
+        {"file:///tmp/./x", nullptr},
+        {"file:///tmp/nul%00byte", nullptr},
+        {"file://fileserver/share/x", nullptr},
+    };
+    Harness h;
+    QList<PasteboardItem> offered;
+    QStringList kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        offered.append(item({{PasteboardType::fileURL(), QByteArray(c.url)}}));
+        if (c.path) kept.append(QString::fromUtf8(c.path));
+        // Alone, with the text another program offers beside it.
+        const QList<ClipboardItem> alone =
+            h.capture({item({{PasteboardType::fileURL(), QByteArray(c.url)}, {PasteboardType::string(), "beside"}})});
+        ASSERT_EQ(alone.size(), 1);
+        if (c.path) {
+            EXPECT_EQ(alone[0].kind, ItemKind::file);
+            EXPECT_EQ(alone[0].fileURLPaths, QStringList{QString::fromUtf8(c.path)});
+        } else {
+            EXPECT_EQ(alone[0].kind, ItemKind::text);
+            EXPECT_TRUE(alone[0].fileURLPaths.isEmpty());
+        }
+    }
+    const QList<ClipboardItem> all = h.capture(offered);
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].fileURLPaths, kept);
+    EXPECT_EQ(all[0].plainText, kept.join(u'\n'));
+}
+
+// The paths joined by newlines are the item's text, bound like any text; a
+// list over the bound is dropped whole, not kept in part or as text.
+TEST(ClipboardMonitorItemsTest, AFileListOverTheTextLimitIsDropped)
+{
+    Harness h;
+    // Paths of 64 bytes: a newline after each but the last.
+    const auto list = [](qsizetype count) {
+        QList<PasteboardItem> items;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QByteArray path = "/tmp/" + QByteArray::number(i).rightJustified(59, '0');
+            items.append(
+                item({{PasteboardType::fileURL(), QUrl::fromLocalFile(QString::fromLatin1(path)).toEncoded()}}));
+        }
+        items.append(item({{PasteboardType::string(), "the paths as text"}}));
+        return items;
+    };
+    const qsizetype fitting = (CaptureText::maxTextBytes + 1) / 65;
+    QList<ClipboardItem> captured = h.capture(list(fitting));
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured[0].fileURLPaths.size(), fitting);
+
+    LogCapture log;
+    EXPECT_TRUE(h.capture(list(fitting + 1)).isEmpty());
+    EXPECT_EQ(
+        log.lines(),
+        QStringList{QStringLiteral("Kestrova: dropped a copy of %1 files, over the size limit").arg(fitting + 1)});
 }

@@ -327,3 +327,33 @@ TEST_F(ClipboardMonitorX11Test, SlowOwnersGetOneSecondPerCopy)
     EXPECT_EQ(item->plainText, QString(100000, u'd'));
     EXPECT_EQ(log.lines().count(gaveUp), 2);
 }
+
+// A uri-list is what another program says it is: only absolute local paths
+// become a file item, and a list over the text limit is no item at all.
+TEST_F(ClipboardMonitorX11Test, AFileListKeepsOnlyAbsoluteLocalPathsWithinTheTextLimit)
+{
+    X11Pasteboard x11(patient());
+    pasteboard = &x11;
+    startMonitor(x11);
+    LogCapture log;
+
+    copyWithXclip(QStringLiteral("text/uri-list"), "file:relative/name.txt\r\n"
+                                                   "file:../../etc/passwd\r\n"
+                                                   "file:///tmp/../../etc/passwd\r\n"
+                                                   "file:///tmp/nul%00byte\r\n"
+                                                   "file://fileserver/share/x\r\n"
+                                                   "file:///tmp/kept%20file.txt\r\n");
+    std::optional<ClipboardItem> item = newest(1);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind, ItemKind::file);
+    EXPECT_EQ(item->fileURLPaths, QStringList{QStringLiteral("/tmp/kept file.txt")});
+
+    // 100,000 paths, 4.9 MB of text.
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += "file:///tmp/copied/" + QByteArray::number(i).rightJustified(36, '0') + "\r\n";
+    copyWithXclip(QStringLiteral("text/uri-list"), many);
+    EXPECT_EQ(database->loadAll().items.size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Kestrova: dropped a copy of 100000 files, over the size limit")))
+        << log.lines().join(u'\n').toStdString();
+}

@@ -100,7 +100,9 @@ class ClipboardMonitor : public QObject {
     void captureImage(PendingImage pending, const std::optional<RunningApplication>& source);
 
     std::optional<Capture> buildItem(const QStringList& types);
-    std::optional<ClipboardItem> fileItem(const QUuid& id);
+    // tooLarge: set when the files' paths are over the text limit; the copy
+    // is then dropped whole.
+    std::optional<ClipboardItem> fileItem(const QUuid& id, bool& tooLarge);
     std::optional<ClipboardItem> colorItem(const QStringList& types, const QUuid& id);
     std::optional<ClipboardItem> textItem(const QString& raw, const QUuid& id, std::optional<RichText>& rich);
     std::optional<QString> readString(std::optional<QString> plain);

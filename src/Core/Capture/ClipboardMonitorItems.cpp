@@ -2,8 +2,9 @@
 // how much of it is kept.
 #include "Core/Capture/CaptureText.h"
 #include "Core/Capture/ClipboardMonitor.h"
-#include "Core/Models/ColorHex.h"
 #include "Core/Capture/RtfText.h"
+#include "Core/Log.h"
+#include "Core/Models/ColorHex.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -31,6 +32,23 @@ qint64 entrySize(const QString& path)
     return qint64(status.st_size);
 }
 
+// The path of a file URL that names a file on this machine by its absolute
+// path: no other host, no relative or dot segments (nothing another program
+// could later resolve somewhere else), no NUL (no file name holds one).
+std::optional<QString> absoluteLocalPath(const QUrl& url)
+{
+    if (!url.isLocalFile()) return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0) return std::nullopt;
+    // toLocalFile() would make "//localhost/..." of the host.
+    QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(u'/') || path.contains(QChar(u'\0'))) return std::nullopt;
+    for (QStringView segment : QStringView(path).split(u'/')) {
+        if (segment == u"." || segment == u"..") return std::nullopt;
+    }
+    return path;
+}
+
 std::optional<QString> nonEmptyCut(std::optional<QString> text)
 {
     if (!text) return std::nullopt;
@@ -44,7 +62,9 @@ std::optional<QString> nonEmptyCut(std::optional<QString> text)
 std::optional<ClipboardMonitor::Capture> ClipboardMonitor::buildItem(const QStringList& types)
 {
     const QUuid id = QUuid::createUuid();
-    if (std::optional<ClipboardItem> item = fileItem(id)) return std::move(*item);
+    bool tooManyFiles = false;
+    if (std::optional<ClipboardItem> item = fileItem(id, tooManyFiles)) return std::move(*item);
+    if (tooManyFiles) return std::nullopt;
     if (std::optional<ClipboardItem> item = colorItem(types, id)) return std::move(*item);
 
     std::optional<QString> plain = m_pasteboard.string(PasteboardType::string(), textReadBytes);
@@ -63,13 +83,24 @@ std::optional<ClipboardMonitor::Capture> ClipboardMonitor::buildItem(const QStri
     return std::nullopt;
 }
 
-std::optional<ClipboardItem> ClipboardMonitor::fileItem(const QUuid& id)
+std::optional<ClipboardItem> ClipboardMonitor::fileItem(const QUuid& id, bool& tooLarge)
 {
     QStringList paths;
+    qsizetype textBytes = -1; // the paths' UTF-8 joined by newlines
     for (const QUrl& url : m_pasteboard.fileURLs()) {
-        if (url.isLocalFile()) paths.append(url.toLocalFile());
+        if (std::optional<QString> path = absoluteLocalPath(url)) {
+            textBytes += 1 + CaptureText::utf8Length(*path);
+            paths.append(std::move(*path));
+        }
     }
     if (paths.isEmpty()) return std::nullopt;
+    // The whole list is the item's text: a list over the text limit is not
+    // kept in part, since a part is not what was copied.
+    if (textBytes > CaptureText::maxTextBytes) {
+        Log::write(QStringLiteral("Kestrova: dropped a copy of %1 files, over the size limit").arg(paths.size()));
+        tooLarge = true;
+        return std::nullopt;
+    }
     ClipboardItem item;
     item.id = id;
     item.kind = ItemKind::file;
