@@ -41,6 +41,8 @@ class Workspace {
     // An installed application by its id; nothing when it is not installed.
     virtual std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) = 0;
     virtual qint64 currentProcessIdentifier() const = 0;
+    // A compositing manager draws the screen, so windows can be translucent.
+    virtual bool isCompositing() { return false; }
 
     // The frontmost application is this one (same process, else same window).
     bool isActive(const RunningApplication& application);

@@ -19,6 +19,7 @@ class FakeWorkspace final : public Workspace {
     bool activationChangesFrontmost = true;
     bool activateSucceeds = true;
     bool openURLSucceeds = true;
+    bool compositing = false;
 
     QList<RunningApplication> activations;
     QList<QUrl> openedURLs;
@@ -34,4 +35,5 @@ class FakeWorkspace final : public Workspace {
     bool openSystemSettings(const QUrl& pane) override;
     std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) override;
     qint64 currentProcessIdentifier() const override { return ownProcessIdentifier; }
+    bool isCompositing() override { return compositing; }
 };

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -201,4 +202,15 @@ std::optional<ApplicationInfo> X11Workspace::applicationInfo(const QString& bund
 qint64 X11Workspace::currentProcessIdentifier() const
 {
     return QCoreApplication::applicationPid();
+}
+
+bool X11Workspace::isCompositing()
+{
+    if (!m_x.isConnected()) return false;
+    const xcb_atom_t selection = m_x.atom("_NET_WM_CM_S" + QByteArray::number(m_x.screenNumber()));
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(m_x.connection(), xcb_get_selection_owner(m_x.connection(), selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    free(reply);
+    return owned;
 }

@@ -20,6 +20,8 @@ class X11Workspace final : public Workspace {
     bool openSystemSettings(const QUrl& pane) override;
     std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) override;
     qint64 currentProcessIdentifier() const override;
+    // Someone owns the screen's _NET_WM_CM_Sn selection.
+    bool isCompositing() override;
 
     // The application of one top-level window.
     RunningApplication applicationForWindow(xcb_window_t window);

@@ -21,6 +21,7 @@ class XcbClient {
     xcb_connection_t* connection() const { return m_connection; }
     xcb_screen_t* screen() const { return m_screen; }
     xcb_window_t root() const { return m_screen ? m_screen->root : XCB_NONE; }
+    int screenNumber() const { return m_screenNumber; }
 
     // Atoms and names are cached both ways, at most maxCachedAtoms of them:
     // other programs' offers name atoms without end, and a server never
@@ -53,6 +54,7 @@ class XcbClient {
 
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;
+    int m_screenNumber = 0;
     QHash<QByteArray, xcb_atom_t> m_atoms;
     QHash<xcb_atom_t, QByteArray> m_names;
 };
