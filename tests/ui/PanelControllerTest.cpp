@@ -212,7 +212,7 @@ TEST_F(PanelControllerTest, HideClearsSearchAndSelectionAnnouncesItselfAndOrders
     EXPECT_FALSE(controller->isPreviewShown());
     EXPECT_TRUE(store->searchQuery().isEmpty());
     EXPECT_FALSE(store->selectedItemID().has_value());
-    EXPECT_TRUE(controller->isSearchRevealed()) << "the root view resets it on the notification";
+    EXPECT_FALSE(controller->isSearchRevealed()) << "the root view resets it on the notification";
     EXPECT_TRUE(visible()) << "still sliding";
     EXPECT_EQ(frame(), shown);
 

@@ -12,10 +12,13 @@
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/PasteboardType.h"
 #include "Platform/WorkspaceNotificationCenter.h"
+#include "UI/Shelf/CardRail.h"
 #include "UI/Shelf/KestrovaPanel.h"
 #include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/PanelRootView.h"
 #include "core/HistoryStoreFixture.h"
 
+#include <QCoreApplication>
 #include <QPropertyAnimation>
 
 class ShelfFixture : public HistoryStoreFixture {
@@ -102,5 +105,28 @@ class ShelfFixture : public HistoryStoreFixture {
     bool clipboardHasHtml() const
     {
         return !pasteboard.items().isEmpty() && pasteboard.items().first().data(PasteboardType::html()).has_value();
+    }
+
+    // The shelf over these items (newest first), shown and settled, its views
+    // up to date.
+    PanelRootView& showShelf(const QList<ClipboardItem>& items = {})
+    {
+        make(items);
+        showAndSettle();
+        settle();
+        return root();
+    }
+    PanelRootView& root() const { return *controller->rootView(); }
+    CardRail& rail() const { return *root().cardRail(); }
+    // Lets the views catch up with the store (they redraw on a later turn).
+    static void settle() { QCoreApplication::processEvents(); }
+
+    // `count` text items a minute apart, newest first; "text 0" is the newest.
+    static QList<ClipboardItem> textItems(int count)
+    {
+        QList<ClipboardItem> items;
+        for (int i = 0; i < count; ++i)
+            items << text(QStringLiteral("text %1").arg(i), t0 - 60 * i);
+        return items;
     }
 };

@@ -8,27 +8,11 @@
 #include "UI/Shelf/CopyHUDController.h"
 #include "UI/Shelf/KestrovaPanel.h"
 #include "UI/Shelf/PanelFrames.h"
+#include "UI/Shelf/PanelRootView.h"
 #include "UI/Shelf/ShelfEventMonitors.h"
 
-#include <QPalette>
 #include <QPointer>
 #include <QPropertyAnimation>
-
-namespace {
-
-// Fills the panel until the shelf's own view tree takes its place.
-QWidget* makeContentView()
-{
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("shelfContent"));
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
-    view->setPalette(palette);
-    view->setAutoFillBackground(true);
-    return view;
-}
-
-} // namespace
 
 PanelController::PanelController(HistoryStore& store, AppSettings& settings, Platform platform, QObject* parent)
     : QObject(parent), m_store(store), m_settings(settings), m_platform(std::move(platform)),
@@ -88,7 +72,8 @@ KestrovaPanel& PanelController::ensurePanel()
 {
     if (m_panel) return *m_panel;
     m_panel = std::make_unique<KestrovaPanel>();
-    m_panel->setContentView(makeContentView());
+    m_rootView = new PanelRootView(m_store, *this);
+    m_panel->setContentView(m_rootView);
     m_slide = new QPropertyAnimation(m_panel.get(), "geometry", this);
     m_slide->setDuration(slideDurationMs);
     return *m_panel;
@@ -161,6 +146,8 @@ void PanelController::show()
     }
 
     setPreviewShown(false);
+    // A compositing manager may have started or stopped since the last show.
+    m_rootView->setCompositing(m_platform.workspace.isCompositing());
     panel.show();
     panel.raise();
     panel.activateWindow();

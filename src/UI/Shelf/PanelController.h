@@ -25,6 +25,7 @@ class HistoryStore;
 class KestrovaPanel;
 class PasteOutcome;
 class PasteService;
+class PanelRootView;
 class QPropertyAnimation;
 class ShelfEventMonitors;
 
@@ -88,8 +89,11 @@ class PanelController : public QObject {
     bool isSettled() const { return m_isSettled; }
     HistoryStore& store() const { return m_store; }
     AppSettings& settings() const { return m_settings; }
+    Workspace& workspace() const { return m_platform.workspace; }
     // None until the first show.
     KestrovaPanel* panel() const { return m_panel.get(); }
+    // The panel's view; none until the first show.
+    PanelRootView* rootView() const { return m_rootView; }
     // The slide that moves the panel; none until the first show.
     QPropertyAnimation* slideAnimation() const { return m_slide; }
 
@@ -162,6 +166,7 @@ class PanelController : public QObject {
     bool m_isSearchRevealed = false;
     std::optional<RunningApplication> m_previousApp;
     std::unique_ptr<KestrovaPanel> m_panel;
+    PanelRootView* m_rootView = nullptr;
     QPropertyAnimation* m_slide = nullptr;
     QMetaObject::Connection m_slideCompletion;
     // Where the running or last slide-up ends.
