@@ -40,6 +40,12 @@ constexpr Entry table[] = {
     {"book", "accessories-dictionary-symbolic", "legacy", 1.0},
     {"envelope", "mail-unread-symbolic", "status", 1.0},
     {"lock.shield", "security-high-symbolic", "status", 1.0},
+    // The shelf's search row and empty states.
+    {"magnifyingglass", "edit-find-symbolic", "actions", 1.15},
+    {"doc.on.clipboard", "edit-paste-symbolic", "actions", 1.15},
+    {"pin", "view-pin-symbolic", "actions", 1.15},
+    // No theme draws a filled circle with a cross.
+    {"xmark.circle.fill", nullptr, nullptr, 1.2},
 };
 
 const Entry* entry(const QString& name)
