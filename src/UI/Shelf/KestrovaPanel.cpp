@@ -19,8 +19,10 @@ KestrovaPanel::KestrovaPanel(QWidget* parent)
 void KestrovaPanel::setContentView(QWidget* view)
 {
     if (m_contentView) {
+        // Gone at once: a view left alive would still follow the store and
+        // the shelf's notifications.
         layout()->removeWidget(m_contentView);
-        m_contentView->deleteLater();
+        delete m_contentView;
     }
     m_contentView = view;
     if (view) layout()->addWidget(view);

@@ -68,6 +68,11 @@ bool PanelController::isPanelVisible() const
     return m_panel && m_panel->isVisible();
 }
 
+PanelRootView* PanelController::rootView() const
+{
+    return m_rootView;
+}
+
 KestrovaPanel& PanelController::ensurePanel()
 {
     if (m_panel) return *m_panel;
@@ -147,7 +152,7 @@ void PanelController::show()
 
     setPreviewShown(false);
     // A compositing manager may have started or stopped since the last show.
-    m_rootView->setCompositing(m_platform.workspace.isCompositing());
+    if (m_rootView) m_rootView->setCompositing(m_platform.workspace.isCompositing());
     panel.show();
     panel.raise();
     panel.activateWindow();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QUuid>
 #include <functional>
@@ -93,7 +94,7 @@ class PanelController : public QObject {
     // None until the first show.
     KestrovaPanel* panel() const { return m_panel.get(); }
     // The panel's view; none until the first show.
-    PanelRootView* rootView() const { return m_rootView; }
+    PanelRootView* rootView() const;
     // The slide that moves the panel; none until the first show.
     QPropertyAnimation* slideAnimation() const { return m_slide; }
 
@@ -166,7 +167,8 @@ class PanelController : public QObject {
     bool m_isSearchRevealed = false;
     std::optional<RunningApplication> m_previousApp;
     std::unique_ptr<KestrovaPanel> m_panel;
-    PanelRootView* m_rootView = nullptr;
+    // The panel owns it; gone when a test puts another view in its place.
+    QPointer<PanelRootView> m_rootView;
     QPropertyAnimation* m_slide = nullptr;
     QMetaObject::Connection m_slideCompletion;
     // Where the running or last slide-up ends.
