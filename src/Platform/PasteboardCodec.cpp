@@ -163,10 +163,18 @@ std::optional<QString> decodeWithIcu(const QByteArray& data, const QByteArray& c
                                                                        ucnv_close);
     if (U_FAILURE(status) || !converter) return std::nullopt;
     if (data.isEmpty()) return QString();
-    // Two units per byte are more than any character set needs.
-    QString text(data.size() * 2, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
-                                         data.constData(), int32_t(data.size()), &status);
+    // Character sets rarely give more than one unit per byte; when one does,
+    // ICU reports the length needed and the conversion runs again.
+    QString text(data.size() + 1, Qt::Uninitialized);
+    int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                                   data.constData(), int32_t(data.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        ucnv_reset(converter.get());
+        text.resize(length + 1);
+        length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                               data.constData(), int32_t(data.size()), &status);
+    }
     if (U_FAILURE(status)) return std::nullopt;
     text.truncate(length);
     return text;

@@ -156,8 +156,9 @@ class Owner {
         notify.selection = request.selection;
         notify.target = request.target;
         notify.property = request.property;
-        const bool isText = request.target == m_utf8 ||
-                            (m_slowTargets.indexOf(request.target) >= 0 && m_slowTargets.indexOf(request.target) < 4);
+        // The first four of slowTargets() are the plain-text targets.
+        const qsizetype slowIndex = m_slowTargets.indexOf(request.target);
+        const bool isText = request.target == m_utf8 || (slowIndex >= 0 && slowIndex < 4);
         if (m_mode == QLatin1String("bad-targets")) {
             if (request.target == m_targets)
                 setAtoms(request, {m_targets, 0x0fffff01, m_utf8, 0x0fffff02});
