@@ -185,7 +185,7 @@ TEST(MimeTypeMapTest, DataComesFromTheBestOfferedTarget)
 TEST(MimeTypeMapTest, TextInOtherCharsetsAndCasesIsDecoded)
 {
     const QString text = QStringLiteral("h\u00e9llo \u20ac \U0001F600");
-    const auto utf16 = [&](QStringEncoder::Encoding encoding, bool bom) {
+    const auto utf16 = [&](QStringEncoder::Encoding encoding, bool bom) -> QByteArray {
         return QStringEncoder(encoding, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default)
             .encode(text);
     };
