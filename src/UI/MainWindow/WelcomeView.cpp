@@ -30,6 +30,15 @@ const QColor orange = QColor::fromRgb(255, 149, 0);
 
 const QString notGrantedDetail = QStringLiteral("Needed so Kestrova can paste for you instead of just copying.");
 
+// A layout on its own widget, flush with the widget's edges.
+template <typename Layout> Layout* flushLayout(QWidget* owner, int spacing)
+{
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 qsizetype historyCount(const QList<ClipboardItem>& items)
 {
     return std::count_if(items.cbegin(), items.cend(), [](const ClipboardItem& item) { return !item.pinboardID; });
@@ -154,9 +163,7 @@ QWidget* WelcomeView::makeHero()
 QWidget* WelcomeView::makeStatusRow()
 {
     auto* rowWidget = new QWidget;
-    auto* row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = flushLayout<QHBoxLayout>(rowWidget, 12);
     m_accessibilityCard = new WelcomeStatusCard;
     m_updatesCard = new WelcomeStatusCard;
     m_historyCard = new WelcomeStatusCard;
@@ -164,9 +171,7 @@ QWidget* WelcomeView::makeStatusRow()
         row->addWidget(card, 1);
 
     auto* footer = new QWidget;
-    auto* line = new QHBoxLayout(footer);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(5);
+    auto* line = flushLayout<QHBoxLayout>(footer, 5);
     m_countFigure = new GradientNumber(20);
     m_countWords = new MainLabel(QString(), 11, QFont::Normal, MainLabel::Tone::secondary);
     line->addWidget(m_countFigure, 0, Qt::AlignBaseline);
@@ -180,9 +185,7 @@ QWidget* WelcomeView::makeStatusRow()
 QWidget* WelcomeView::makeQuickStart()
 {
     auto* block = new QWidget;
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = flushLayout<QVBoxLayout>(block, 8);
     column->addWidget(new MainSectionTitle(QStringLiteral("Quick start")));
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
@@ -236,9 +239,7 @@ void WelcomeView::showAccessibility()
 QWidget* WelcomeView::accessibilityFooter()
 {
     auto* footer = new QWidget;
-    auto* column = new QVBoxLayout(footer);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = flushLayout<QVBoxLayout>(footer, 6);
     auto* checkAgain = new QPushButton(QStringLiteral("Check Again"));
     checkAgain->setDefault(true);
     checkAgain->setFont(Brand::font(11, QFont::Medium));
