@@ -57,8 +57,8 @@ class AppDelegateTest : public ::testing::Test {
     {
         StorageLocations locations{primary, [this] { return fsPath(fallback); }};
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
-            settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, keystrokes, activationPolicy, alerts,
-            scheduler, locations, images, false, [this] { ++quitRequests; }});
+            settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, keystrokes, activationPolicy,
+            alerts, scheduler, locations, images, false, [this] { ++quitRequests; }});
         launched = delegate->applicationDidFinishLaunching();
         return *delegate;
     }
@@ -369,6 +369,36 @@ TEST_F(AppDelegateTest, WithoutAGoodShortcutARefusalRevertsNothing)
     settings.setHotkeyKeyCode(keyX);
     scheduler.runDue();
     EXPECT_EQ(delegate->lastGoodHotkey(), AppDelegate::Hotkey(keyX, commandShift));
+}
+
+TEST_F(AppDelegateTest, ThePromptComesOnAtMostTwoLaunchesAndWelcomeOnlyOnTheFirst)
+{
+    const QString count = QStringLiteral("accessibilityPromptCount");
+    struct Launch {
+        bool trusted;
+        int prompts;
+        std::optional<qint64> count;
+        bool opensWelcome;
+    };
+    const QList<Launch> launches{
+        {false, 1, 1, true},
+        {false, 2, 2, false},
+        {false, 2, 2, false},
+        // Seen granted: the count goes; a later revocation prompts again.
+        {true, 2, std::nullopt, false},
+        {false, 3, 1, false},
+    };
+    for (qsizetype i = 0; i < launches.size(); ++i) {
+        SCOPED_TRACE(i);
+        trust.trusted = launches[i].trusted;
+        delegate.reset();
+        AppDelegate& app = launch();
+        ASSERT_TRUE(launched);
+        EXPECT_EQ(trust.prompts, launches[i].prompts);
+        EXPECT_EQ(defaults.integer(count), launches[i].count);
+        QWidget* window = app.mainWindowController()->window();
+        EXPECT_EQ(window && window->isVisible(), launches[i].opensWelcome);
+    }
 }
 
 TEST_F(AppDelegateTest, QuitFreesTheHotKeyAndDropsTheSubscriptions)
