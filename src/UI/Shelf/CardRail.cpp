@@ -8,6 +8,7 @@
 #include "UI/Shelf/CardRailModel.h"
 #include "UI/Shelf/CardTransitions.h"
 #include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/ThumbnailLoader.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -64,6 +65,10 @@ CardRail::CardRail(HistoryStore& store, PanelController& controller, QWidget* pa
     connect(m_hover, &CardTransitions::changed, viewport(), qOverload<>(&QWidget::update));
     connect(m_selection, &CardTransitions::changed, viewport(), qOverload<>(&QWidget::update));
 
+    // Thumbnails arrive from the loader's threads; only the cards in sight ask.
+    m_thumbnails = new ThumbnailLoader(this);
+    connect(m_thumbnails, &ThumbnailLoader::thumbnailReady, viewport(), qOverload<>(&QWidget::update));
+
     m_scroll = new QVariantAnimation(this);
     m_scroll->setDuration(scrollMs);
     m_scroll->setEasingCurve(TimingCurves::easeOut());
@@ -88,6 +93,7 @@ CardView::State CardRail::cardState(int row, const ClipboardItem& item) const
     state.hoverProgress = m_hover->progress(item.id);
     state.appIcons = m_appIcons.get();
     state.fileIcons = m_fileIcons.get();
+    state.thumbnail = m_thumbnails->thumbnail(item);
     return state;
 }
 
@@ -118,6 +124,8 @@ const std::optional<QUuid>& CardRail::hoveredItemID() const
 void CardRail::reloadItems()
 {
     m_model->reload();
+    // Loads for cards that are gone are not waited for.
+    m_thumbnails->dropPendingRequests();
     m_needsScroll = true;
     // The pointer may now lie over another card.
     updateHover(viewport()->mapFromGlobal(QCursor::pos()));
@@ -262,6 +270,7 @@ void CardRail::resizeEvent(QResizeEvent* event)
 void CardRail::showEvent(QShowEvent* event)
 {
     QListView::showEvent(event);
+    m_thumbnails->setDevicePixelRatio(devicePixelRatioF());
     // Coming on screen, the rail shows the selected card.
     m_needsScroll = true;
     m_selection->finish();

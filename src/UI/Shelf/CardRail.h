@@ -13,6 +13,7 @@ class CardRailModel;
 class CardTransitions;
 class HistoryStore;
 class PanelController;
+class ThumbnailLoader;
 class QVariantAnimation;
 
 // The shelf's horizontal rail of cards: a list view flowing left to right
@@ -55,6 +56,7 @@ class CardRail : public QListView {
     // while the shelf slides in, else with a short ease-out scroll.
     void scrollToSelection(const std::optional<QUuid>& id);
     QVariantAnimation* scrollAnimation() const { return m_scroll; }
+    ThumbnailLoader& thumbnails() const { return *m_thumbnails; }
 
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -82,6 +84,7 @@ class CardRail : public QListView {
     CardTransitions* m_selection = nullptr;
     std::unique_ptr<CardAppIconCache> m_appIcons;
     std::unique_ptr<CardFileIconCache> m_fileIcons;
+    ThumbnailLoader* m_thumbnails = nullptr;
     QVariantAnimation* m_scroll = nullptr;
     // The selection the rail last scrolled to; a new one scrolls again.
     std::optional<QUuid> m_scrolledTo;
