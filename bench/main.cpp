@@ -1,13 +1,16 @@
 // Benchmark entry: a Qt application object for the code that needs one, then
 // Google Benchmark (on the console, the search benchmarks end with a table);
 // or, with their options, the history store's launch probe and the writing
-// of its history, or the card scroll's memory probe.
+// of its history, the card scroll's memory probe, or the writing of a demo
+// history.
 #include "CardViewBench.h"
+#include "DemoHistory.h"
 #include "HistoryStoreBench.h"
 #include "SearchTableReporter.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
@@ -20,6 +23,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--card-scroll-memory-probe") == 0) return cardScrollMemoryProbe();
+    if (argc >= 3 && std::strcmp(argv[1], "--write-demo-history") == 0)
+        return writeDemoHistory(argv[2], argc >= 4 ? std::atoi(argv[3]) : 300);
     bool console = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 && std::strcmp(argv[i] + 19, "console") != 0)

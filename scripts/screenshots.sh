@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program on a virtual display:
-# docs/images/welcome.png (first launch) and docs/images/about.png.
+# docs/images/welcome.png (first launch), docs/images/about.png and
+# docs/images/shelf.png (the shelf over a demo history, which the benchmark
+# program writes: build the benchmarks too).
 #   scripts/screenshots.sh [build/src/kestrova]
 # Each shot is a function below; add one per window and list it in `shots`.
 set -euo pipefail
@@ -63,7 +65,33 @@ shot_about() {
   import -window "$id" docs/images/about.png
 }
 
-shots=(shot_welcome shot_about)
+# The shelf over a demo history of a few hundred copies of every kind,
+# opened with the hot key that the settings hold.
+shot_shelf() {
+  local bench id
+  bench=$(dirname "$binary")/../bench/kestrova_bench
+  [ -x "$bench" ] || { echo "screenshots: build the benchmarks first ($bench)" >&2; return 1; }
+  kill "$pid" && wait "$pid" 2>/dev/null || true
+  rm -rf "$XDG_DATA_HOME"
+  "$bench" --write-demo-history "$XDG_DATA_HOME" 300 >/dev/null
+  # Ctrl+Alt+V (key code 9 with Command and Option), and no Welcome window.
+  mkdir -p "$XDG_CONFIG_HOME/Kestrova"
+  printf '[General]\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\ndidShowWelcome=true\n' \
+    >"$XDG_CONFIG_HOME/Kestrova/Kestrova.conf"
+  "$binary" >>"$home/kestrova.log" 2>&1 &
+  pid=$!
+  # The key works once the program has taken it.
+  for _ in $(seq 1 40); do
+    xdotool key ctrl+alt+v
+    sleep 0.3
+    xdotool search --onlyvisible --name '^Kestrova Shelf$' >/dev/null 2>&1 && break
+  done
+  id=$(window_named "Kestrova Shelf")
+  sleep 1 # the slide-up and the thumbnails
+  import -window "$id" docs/images/shelf.png
+}
+
+shots=(shot_welcome shot_about shot_shelf)
 for shot in "${shots[@]}"; do
   "$shot"
 done
