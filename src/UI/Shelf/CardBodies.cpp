@@ -21,15 +21,8 @@ namespace {
 // Room kept free under the content for the footer.
 constexpr double footerClearance = 28;
 
-QColor white(double alpha)
-{
-    return QColor::fromRgbF(1, 1, 1, float(alpha));
-}
-
-QColor black(double alpha)
-{
-    return QColor::fromRgbF(0, 0, 0, float(alpha));
-}
+using Theme::black;
+using Theme::white;
 
 void paintText(QPainter& painter, const QRectF& body, const ClipboardItem& item)
 {

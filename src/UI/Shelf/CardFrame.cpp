@@ -41,6 +41,22 @@ size_t qHash(const Key& key, size_t seed = 0)
     return qHashMulti(seed, key.width, key.height, key.radiusTenths, key.ratioPercent, key.strokeTenths, key.rgba);
 }
 
+// The bitmap under the key, drawn by `render` on a blank layer the first time.
+template <typename Render>
+const QImage& cached(QHash<Key, QImage>& images, const Key& key, const QSize& pixels, double ratio, Render render)
+{
+    auto hit = images.constFind(key);
+    if (hit == images.cend()) {
+        QImage image = blankLayer(pixels, ratio);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        render(p, QRectF(QPointF(0, 0), QSizeF(pixels) / ratio));
+        p.end();
+        hit = images.insert(key, image);
+    }
+    return *hit;
+}
+
 } // namespace
 
 void paintBorder(QPainter& layer, const QSize& pixels, double cornerRadius, double width, const QColor& color)
@@ -49,21 +65,14 @@ void paintBorder(QPainter& layer, const QSize& pixels, double cornerRadius, doub
     const Key key{pixels.width(),      pixels.height(),    qRound(cornerRadius * 10),
                   qRound(ratio * 100), qRound(width * 10), color.rgba()};
     static QHash<Key, QImage> rings;
-    auto hit = rings.constFind(key);
-    if (hit == rings.cend()) {
-        QImage ring = blankLayer(pixels, ratio);
-        QPainter p(&ring);
-        p.setRenderHint(QPainter::Antialiasing);
+    const QImage& ring = cached(rings, key, pixels, ratio, [&](QPainter& p, const QRectF& card) {
         const double stroke = key.strokeTenths / 10.0;
         const double half = stroke / 2;
         p.setPen(QPen(color, stroke));
         p.setBrush(Qt::NoBrush);
-        const QRectF card(QPointF(0, 0), QSizeF(pixels) / ratio);
         p.drawPath(rounded(card.adjusted(half, half, -half, -half), cornerRadius - half));
-        p.end();
-        hit = rings.insert(key, ring);
-    }
-    layer.drawImage(QPointF(0, 0), *hit);
+    });
+    layer.drawImage(QPointF(0, 0), ring);
 }
 
 void roundCorners(QPainter& layer, const QSize& pixels, double cornerRadius)
@@ -71,24 +80,18 @@ void roundCorners(QPainter& layer, const QSize& pixels, double cornerRadius)
     const double ratio = pixelRatio(layer);
     const Key key{pixels.width(), pixels.height(), qRound(cornerRadius * 10), qRound(ratio * 100), 0, 0};
     static QHash<Key, QImage> masks;
-    auto hit = masks.constFind(key);
-    if (hit == masks.cend()) {
-        QImage mask = blankLayer(pixels, ratio);
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(rounded(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio), cornerRadius), Qt::black);
-        p.end();
-        hit = masks.insert(key, mask);
-    }
+    const QImage& mask = cached(masks, key, pixels, ratio, [&](QPainter& p, const QRectF& card) {
+        p.fillPath(rounded(card, cornerRadius), Qt::black);
+    });
     // Only the four corner squares hold anything but full coverage.
     const int side = int(std::ceil(cornerRadius * ratio)) + 1;
-    const int right = hit->width() - side;
-    const int bottom = hit->height() - side;
+    const int right = mask.width() - side;
+    const int bottom = mask.height() - side;
     layer.save();
     layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
         const QRect source(corner, QSize(side, side));
-        layer.drawImage(QRectF(QPointF(corner) / ratio, QSizeF(side, side) / ratio), *hit, source);
+        layer.drawImage(QRectF(QPointF(corner) / ratio, QSizeF(side, side) / ratio), mask, source);
     }
     layer.restore();
 }

@@ -30,15 +30,8 @@ constexpr double badgeSide = 26;
 constexpr double deleteSide = 22;
 constexpr double selectedScale = 1.02;
 
-QColor white(double alpha)
-{
-    return QColor::fromRgbF(1, 1, 1, float(alpha));
-}
-
-QColor black(double alpha)
-{
-    return QColor::fromRgbF(0, 0, 0, float(alpha));
-}
+using Theme::black;
+using Theme::white;
 
 QColor mix(const QColor& from, const QColor& to, double t)
 {

@@ -12,11 +12,6 @@ QColor srgb(double red, double green, double blue, double alpha = 1.0)
     return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha));
 }
 
-QColor white(double alpha)
-{
-    return srgb(1, 1, 1, alpha);
-}
-
 const QColor& defaultHeader()
 {
     static const QColor color = srgb(0.18, 0.18, 0.2);
@@ -24,6 +19,16 @@ const QColor& defaultHeader()
 }
 
 } // namespace
+
+QColor white(double alpha)
+{
+    return srgb(1, 1, 1, alpha);
+}
+
+QColor black(double alpha)
+{
+    return srgb(0, 0, 0, alpha);
+}
 
 const QColor& panelBackground()
 {

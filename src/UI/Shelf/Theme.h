@@ -30,6 +30,9 @@ const QColor& secondaryText();
 // Small capsules and badges.
 const QColor& chipBackground();
 const QColor& systemGreen();
+// White or black at a fixed opacity, the shelf's other colours.
+QColor white(double alpha);
+QColor black(double alpha);
 
 // The header colour of an item's card: fixed by kind, or the item's own
 // colour (alpha included) for a colour item whose hex text parses.
