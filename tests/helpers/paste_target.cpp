@@ -1,6 +1,8 @@
 // A plain X11 window standing in for another application: it takes the
 // keyboard focus, prints "READY <window id>" and then one line per key event:
 //   press|release <keysym name> <modifier state, hex>
+// On Ctrl+V it reads the CLIPBOARD as a pasting program does and prints
+//   PASTE <targets, comma-separated> <UTF8_STRING text, percent-encoded>
 // Options set the window's application properties:
 //   --class CLASS --instance NAME   WM_CLASS (default "paste_target", "PasteTarget")
 //   --gtk-id ID                     _GTK_APPLICATION_ID
@@ -9,10 +11,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 void setUtf8(Display* display, Window window, const char* name, const std::string& value)
@@ -20,6 +24,68 @@ void setUtf8(Display* display, Window window, const char* name, const std::strin
     XChangeProperty(display, window, XInternAtom(display, name, False), XInternAtom(display, "UTF8_STRING", False), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(value.data()), int(value.size()));
 }
+// Bytes outside printable ASCII, '%' and space as %XX: one line per paste.
+std::string percentEncoded(const unsigned char* data, unsigned long length)
+{
+    std::string out;
+    char hex[4];
+    for (unsigned long i = 0; i < length; ++i) {
+        const unsigned char c = data[i];
+        if (c > 0x20 && c < 0x7f && c != '%') {
+            out += char(c);
+        } else {
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// The CLIPBOARD converted to the target, read from the window's property;
+// waits for the owner's answer (events meanwhile are dropped).
+bool convert(Display* display, Window window, Atom target, std::vector<unsigned char>& out, Atom& type)
+{
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom property = XInternAtom(display, "PASTE_TARGET_DATA", False);
+    XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != SelectionNotify) continue;
+        if (event.xselection.property == None) return false;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data);
+        if (!data) return false;
+        const unsigned long bytes = format == 32 ? count * sizeof(long) : count * (format / 8);
+        out.assign(data, data + bytes);
+        XFree(data);
+        return true;
+    }
+}
+
+void printPaste(Display* display, Window window)
+{
+    std::string targets;
+    std::vector<unsigned char> data;
+    Atom type = None;
+    if (convert(display, window, XInternAtom(display, "TARGETS", False), data, type)) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data.data());
+        for (size_t i = 0; i < data.size() / sizeof(Atom); ++i) {
+            char* name = XGetAtomName(display, atoms[i]);
+            if (!targets.empty()) targets += ',';
+            targets += name ? name : "?";
+            if (name) XFree(name);
+        }
+    }
+    std::string text;
+    if (convert(display, window, XInternAtom(display, "UTF8_STRING", False), data, type))
+        text = percentEncoded(data.data(), data.size());
+    std::printf("PASTE %s %s\n", targets.empty() ? "-" : targets.c_str(), text.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +141,9 @@ int main(int argc, char** argv)
             const char* name = XKeysymToString(keysym);
             std::printf("%s %s %x\n", event.type == KeyPress ? "press" : "release", name ? name : "?",
                         event.xkey.state & 0xff);
+            std::fflush(stdout);
+            if (event.type == KeyPress && keysym == XK_v && (event.xkey.state & ControlMask))
+                printPaste(display, window);
             break;
         }
         default: break;

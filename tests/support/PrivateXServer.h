@@ -3,12 +3,22 @@
 #include <QProcess>
 #include <QStringList>
 
-// An X server of one test's own (Xvfb, no window manager). Tests that grab
+// An X server of one test's own (Xvfb; no window manager unless asked). Tests that grab
 // keys or synthesize key presses use it, so tests running side by side on
 // the shared display never take each other's keys.
 class PrivateXServer {
   public:
-    PrivateXServer();
+    struct Options {
+        // Without it no client can synthesize input: nothing can paste.
+        bool xtest = true;
+        // openbox, for the active window and activation requests.
+        bool windowManager = false;
+        // trayer, a system tray for the status item.
+        bool tray = false;
+    };
+
+    PrivateXServer() : PrivateXServer(Options{}) {}
+    explicit PrivateXServer(Options options);
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
@@ -23,6 +33,11 @@ class PrivateXServer {
     bool xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
 
   private:
+    // Starts a program on this server that runs until the server stops.
+    void startClient(QProcess& process, const QString& program, const QStringList& arguments);
+
     QProcess m_xvfb;
+    QProcess m_windowManager;
+    QProcess m_tray;
     QByteArray m_display;
 };

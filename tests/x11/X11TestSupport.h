@@ -32,8 +32,10 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 // window); its output is collected line by line.
 class RunningProgram {
   public:
-    RunningProgram(const QString& program, const QStringList& arguments)
+    RunningProgram(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.setProgram(program);
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); // errors land in the test log

@@ -1,0 +1,277 @@
+// The shelf driven as a user drives it: the real program on the test
+// display with its window manager, copies made with xclip, a helper window
+// standing for the application pasted into, keys and clicks from xdotool.
+#include "helpers/ClipboardOwnerContent.h"
+#include "support/PrivateXServer.h"
+#include "x11/KestrovaProcess.h"
+#include "x11/X11TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+using X11TestSupport::helper;
+using X11TestSupport::RunningProgram;
+using X11TestSupport::waitUntil;
+
+// Logged once the hot key is registered and the shelf exists.
+const QString started = QStringLiteral("Running without an update feed");
+
+QString xdotoolOutput(const QStringList& arguments)
+{
+    return QString::fromUtf8(X11TestSupport::run(QStringLiteral("xdotool"), arguments).output).trimmed();
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return X11TestSupport::run(QStringLiteral("xdotool"), arguments).exitCode == 0;
+}
+
+// The shelf's window id while it is mapped, else empty.
+QString visibleShelf()
+{
+    return xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^Kestrova Shelf$")});
+}
+
+class ShelfProcessTest : public ::testing::Test {
+  protected:
+    KestrovaHome home;
+    std::unique_ptr<KestrovaProcess> kestrova;
+    std::vector<std::unique_ptr<RunningProgram>> owners;
+    std::unique_ptr<RunningProgram> target;
+
+    void SetUp() override
+    {
+        // No Welcome page: the first launch goes straight to the tray; the
+        // hot key is Ctrl+Alt+V.
+        home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
+        kestrova = std::make_unique<KestrovaProcess>(home, qgetenv("DISPLAY"));
+        ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
+    }
+
+    // How many history rows hold this text.
+    int rowsWith(const QString& text) const
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(db);
+            return 0;
+        }
+        sqlite3_stmt* statement = nullptr;
+        int count = 0;
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items WHERE plain_text = ?", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return count;
+    }
+
+    // Another program copies: xclip owns the clipboard until the next copy.
+    void copy(const QString& text)
+    {
+        auto owner = std::make_unique<RunningProgram>(
+            QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        owner->feed(text.toUtf8());
+        owners.push_back(std::move(owner));
+        ASSERT_TRUE(waitUntil([&] { return rowsWith(text) > 0; }, 10000)) << "captured: " << text.toStdString();
+    }
+    void copyRichText()
+    {
+        owners.push_back(std::make_unique<RunningProgram>(helper("clipboard_owner"), QStringList{"rich"}));
+        ASSERT_FALSE(owners.back()->waitForLine(QStringLiteral("READY")).isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return rowsWith(ClipboardOwnerContent::text()) > 0; }, 10000));
+    }
+
+    void startTarget()
+    {
+        target = std::make_unique<RunningProgram>(helper("paste_target"), QStringList{});
+        ASSERT_FALSE(target->waitForLine(QStringLiteral("READY")).isEmpty());
+    }
+
+    // The hot key over the target; true once the shelf is up and has the keyboard.
+    bool openShelf()
+    {
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")})) return false;
+        return waitUntil(
+            [] {
+                const QString shelf = visibleShelf();
+                return !shelf.isEmpty() && xdotoolOutput({QStringLiteral("getactivewindow")}) == shelf;
+            },
+            10000);
+    }
+    bool shelfHides()
+    {
+        return waitUntil([] { return visibleShelf().isEmpty(); }, 5000);
+    }
+    // Still up after the slide-down would have ended.
+    bool shelfStays()
+    {
+        QTest::qWait(500);
+        return !visibleShelf().isEmpty();
+    }
+    static bool key(const QString& keys) { return xdotool({QStringLiteral("key"), keys}); }
+
+    // The text of the target's next paste, with the clipboard's targets.
+    struct Paste {
+        QStringList targets;
+        QString text;
+    };
+    Paste nextPaste()
+    {
+        const QString line = target->waitForLine(QStringLiteral("PASTE "), 10000);
+        return {line.section(u' ', 1, 1).split(u','), QUrl::fromPercentEncoding(line.section(u' ', 2, 2).toLatin1())};
+    }
+};
+
+TEST_F(ShelfProcessTest, ReturnCtrlDigitAndShiftReturnPasteTheChosenCopyIntoTheApplicationBelow)
+{
+    copy(QStringLiteral("first copy"));
+    copy(QStringLiteral("second copy"));
+    copy(QStringLiteral("third copy"));
+    startTarget();
+
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    ASSERT_TRUE(key(QStringLiteral("Right")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_EQ(nextPaste().text, QStringLiteral("second copy")) << kestrova->output().toStdString();
+    EXPECT_TRUE(shelfHides());
+    const QStringList keysAtTarget = target->lines().filter(QStringLiteral("press "));
+    EXPECT_EQ(keysAtTarget.filter(QStringLiteral("Return")), QStringList()) << "the shelf took the Return";
+
+    ASSERT_TRUE(openShelf());
+    ASSERT_TRUE(key(QStringLiteral("ctrl+3")));
+    EXPECT_EQ(nextPaste().text, QStringLiteral("first copy"));
+
+    // Shift+Return: plain text of a rich-text copy; Return keeps its HTML.
+    copyRichText();
+    ASSERT_TRUE(openShelf());
+    ASSERT_TRUE(key(QStringLiteral("shift+Return")));
+    Paste plain = nextPaste();
+    EXPECT_EQ(plain.text, ClipboardOwnerContent::text());
+    EXPECT_FALSE(plain.targets.contains(QStringLiteral("text/html"))) << plain.targets.join(u',').toStdString();
+    ASSERT_TRUE(openShelf());
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_TRUE(nextPaste().targets.contains(QStringLiteral("text/html")));
+    EXPECT_EQ(rowsWith(QStringLiteral("first copy")), 1) << "pasting added no rows";
+}
+
+TEST_F(ShelfProcessTest, EscapeClosesOneLayerPerPressAndAClickOnAnotherWindowHidesTheShelf)
+{
+    copy(QStringLiteral("only copy"));
+    startTarget();
+
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    ASSERT_TRUE(key(QStringLiteral("space"))); // the preview
+    ASSERT_TRUE(key(QStringLiteral("o")));     // the search, still finding the copy
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(shelfStays()) << "closed the preview";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(shelfStays()) << "cleared the search";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(shelfHides());
+    EXPECT_EQ(target->lines().filter(QStringLiteral("press Escape")), QStringList()) << "the shelf took them all";
+
+    ASSERT_TRUE(openShelf());
+    const QString targetWindow =
+        xdotoolOutput({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^paste target$")});
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), targetWindow, QStringLiteral("20"),
+                         QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(shelfHides());
+    EXPECT_TRUE(target->lines().filter(QStringLiteral("PASTE")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Where the shelf's keys go on a server without XTEST: straight to its window.
+bool sendKey(const PrivateXServer& server, const QString& window, const QString& keysym)
+{
+    return server.run(helper("send_key"), {window, keysym});
+}
+
+// The tray icon of the program: its 22-point window inside the tray.
+QString trayIcon(const PrivateXServer& server)
+{
+    QProcess tree;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
+    tree.setProcessEnvironment(environment);
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    tree.waitForFinished(5000);
+    const QRegularExpression icon(
+        QStringLiteral("(0x[0-9a-f]+) \"Kestrova\": \\(\"kestrova\" \"Kestrova\"\\)\\s+22x22"));
+    return icon.match(QString::fromUtf8(tree.readAllStandardOutput())).captured(1);
+}
+
+QString visibleWindow(const PrivateXServer& server, const QString& name)
+{
+    QProcess search;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
+    search.setProcessEnvironment(environment);
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).trimmed();
+}
+
+// On a server without XTEST no program can send the paste keystroke: the
+// item is copied, and the confirmation card says so and offers the fix.
+TEST(ShelfNoXTestProcessTest, WithoutXTestReturnCopiesAndTheCardSaysSo)
+{
+    PrivateXServer server({.xtest = false, .windowManager = true, .tray = true});
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    home.writeSettings("[General]\ndidShowWelcome=true\n");
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(started)) << kestrova.output().toStdString();
+    const QProcessEnvironment environment = home.environment(server.displayName());
+
+    RunningProgram owner(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")},
+                         environment);
+    owner.feed("copied without xtest");
+    RunningProgram target(helper("paste_target"), {}, environment);
+    ASSERT_FALSE(target.waitForLine(QStringLiteral("READY")).isEmpty());
+
+    // The tray icon's click opens the shelf (clicks reach windows without XTEST).
+    QString icon;
+    ASSERT_TRUE(waitUntil([&] { return !(icon = trayIcon(server)).isEmpty(); }, 10000));
+    QString shelf;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!server.xdotool({QStringLiteral("click"), QStringLiteral("--window"), icon, QStringLiteral("1")}))
+                return false;
+            return waitUntil(
+                [&] { return !(shelf = visibleWindow(server, QStringLiteral("^Kestrova Shelf$"))).isEmpty(); }, 2000);
+        },
+        10000))
+        << kestrova.output().toStdString();
+
+    ASSERT_TRUE(sendKey(server, shelf, QStringLiteral("Return")));
+    EXPECT_TRUE(
+        waitUntil([&] { return !visibleWindow(server, QStringLiteral("^Kestrova Confirmation$")).isEmpty(); }, 5000))
+        << kestrova.output().toStdString();
+    EXPECT_TRUE(kestrova.waitForLog(
+        QStringLiteral("[Kestrova] announce: Copied. Press Command V to paste. Direct paste is off.")))
+        << kestrova.output().toStdString();
+    EXPECT_TRUE(target.lines().filter(QStringLiteral("PASTE")).isEmpty());
+    // The card goes by itself.
+    EXPECT_TRUE(
+        waitUntil([&] { return visibleWindow(server, QStringLiteral("^Kestrova Confirmation$")).isEmpty(); }, 8000));
+}
+
+} // namespace
