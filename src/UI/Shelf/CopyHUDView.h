@@ -32,10 +32,10 @@ class CopyHUDView : public QWidget {
         bool settled = false;
         int generation = 0;
         // The pasted-into application's icon (ignored for a copy).
-        QIcon appIcon;
-        std::function<void()> onOpenDirectPasteHelp;
+        QIcon appIcon = {};
+        std::function<void()> onOpenDirectPasteHelp = {};
         // The link's frame in this view's coordinates, reported after each layout.
-        std::function<void(std::optional<QRect>)> onLinkFrameChange;
+        std::function<void(std::optional<QRect>)> onLinkFrameChange = {};
     };
 
     explicit CopyHUDView(Options options, QWidget* parent = nullptr);

@@ -151,6 +151,7 @@ class PanelController : public QObject {
                  const std::optional<RunningApplication>& cameFrom, const std::optional<ScreenGeometry>& screen);
     // A card's Copy command: the card, above the shelf while it is shown.
     void confirmCopy(const ClipboardItem& item);
+    void showPasteConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen);
     void showConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen,
                           const std::optional<QRect>& above);
     // The screen the panel lies on, else the one it would be shown on.

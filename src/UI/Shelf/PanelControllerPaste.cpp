@@ -86,11 +86,22 @@ void PanelController::confirm(const PasteOutcome& outcome, const ClipboardItem& 
 
     const ScreenGeometry on = *screen;
     m_platform.scheduler.schedule(confirmationDelayMs, this, [this, confirmation = *confirmation, on] {
-        // The user brought the shelf back (or it is still sliding away):
-        // no card over it.
-        if (isPanelVisible()) return;
-        showConfirmation(confirmation, on, std::nullopt);
+        showPasteConfirmation(confirmation, on);
     });
+}
+
+void PanelController::showPasteConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen)
+{
+    // The user brought the shelf back: no card over it.
+    if (isShown()) return;
+    // Still sliding away (a busy machine runs the slide late): the card
+    // follows once the shelf is gone rather than being lost.
+    if (m_isHiding) {
+        m_platform.scheduler.schedule(slideDurationMs / 4, this,
+                                      [this, confirmation, screen] { showPasteConfirmation(confirmation, screen); });
+        return;
+    }
+    showConfirmation(confirmation, screen, std::nullopt);
 }
 
 void PanelController::confirmCopy(const ClipboardItem& item)
