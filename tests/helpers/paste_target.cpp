@@ -1,7 +1,8 @@
 // A plain X11 window standing in for another application: it takes the
 // keyboard focus, prints "READY <window id>" and then one line per key event:
 //   press|release <keysym name> <modifier state, hex>
-// On Ctrl+V it reads the CLIPBOARD as a pasting program does and prints
+// With --read-clipboard, on Ctrl+V it reads the CLIPBOARD as a pasting
+// program does (dropping events that arrive meanwhile) and prints
 //   PASTE <targets, comma-separated> <UTF8_STRING text, percent-encoded>
 // Options set the window's application properties:
 //   --class CLASS --instance NAME   WM_CLASS (default "paste_target", "PasteTarget")
@@ -91,7 +92,7 @@ void printPaste(Display* display, Window window)
 int main(int argc, char** argv)
 {
     std::string wmClass = "PasteTarget", instance = "paste_target", gtkId, kdeDesktop;
-    bool setPid = true;
+    bool setPid = true, readClipboard = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -105,6 +106,8 @@ int main(int argc, char** argv)
             kdeDesktop = argv[++i];
         else if (arg == "--no-pid")
             setPid = false;
+        else if (arg == "--read-clipboard")
+            readClipboard = true;
     }
 
     Display* display = XOpenDisplay(nullptr);
@@ -142,7 +145,7 @@ int main(int argc, char** argv)
             std::printf("%s %s %x\n", event.type == KeyPress ? "press" : "release", name ? name : "?",
                         event.xkey.state & 0xff);
             std::fflush(stdout);
-            if (event.type == KeyPress && keysym == XK_v && (event.xkey.state & ControlMask))
+            if (readClipboard && event.type == KeyPress && keysym == XK_v && (event.xkey.state & ControlMask))
                 printPaste(display, window);
             break;
         }

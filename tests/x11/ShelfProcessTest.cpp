@@ -103,7 +103,8 @@ class ShelfProcessTest : public ::testing::Test {
 
     void startTarget()
     {
-        target = std::make_unique<RunningProgram>(helper("paste_target"), QStringList{});
+        target =
+            std::make_unique<RunningProgram>(helper("paste_target"), QStringList{QStringLiteral("--read-clipboard")});
         ASSERT_FALSE(target->waitForLine(QStringLiteral("READY")).isEmpty());
     }
 
@@ -325,7 +326,7 @@ TEST(ShelfNoXTestProcessTest, WithoutXTestReturnCopiesAndTheCardSaysSo)
                          {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
                          environment);
     owner.feed("copied without xtest");
-    RunningProgram target(helper("paste_target"), {}, environment);
+    RunningProgram target(helper("paste_target"), {QStringLiteral("--read-clipboard")}, environment);
     ASSERT_FALSE(target.waitForLine(QStringLiteral("READY")).isEmpty());
 
     // The tray icon's click opens the shelf (clicks reach windows without XTEST).
