@@ -12,7 +12,7 @@ export KESTROVA_TRAY=1
 exec "$(dirname "$0")/with-xvfb.sh" bash -c '
   echo "Kestrova runs on the virtual display $DISPLAY. From another shell, for example:"
   echo "  DISPLAY=$DISPLAY xclip -selection clipboard <<< \"some text\"   # copy something"
-  echo "  DISPLAY=$DISPLAY xdotool key ctrl+shift+v                      # the shelf hot key"
+  echo "  DISPLAY=$DISPLAY xdotool key ctrl+alt+v                        # the shelf hot key"
   echo "  DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- shot.png     # a screenshot"
   echo "Press Ctrl-C here to stop."
   exec "$0"' "$binary"

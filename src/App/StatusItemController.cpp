@@ -72,7 +72,7 @@ void StatusItemController::buildMenu()
     m_menu->addAction(QStringLiteral("Open Kestrova"), this, [this] { run(m_actions.openMainWindow); });
     QAction* openShelf = m_menu->addAction(QStringLiteral("Open Shelf"), this, [this] { run(m_actions.togglePanel); });
     // The default shortcut, whatever the user recorded since.
-    openShelf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    openShelf->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V));
     m_pauseItem =
         m_menu->addAction(QStringLiteral("Pause Clipboard History"), this, &StatusItemController::togglePauseHistory);
     m_pauseItem->setCheckable(true);

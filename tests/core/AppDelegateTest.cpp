@@ -36,7 +36,7 @@ namespace {
 
 constexpr quint32 keyV = 9;
 constexpr quint32 keyX = 7;
-constexpr quint32 commandShift = 0x300;
+constexpr quint32 commandOption = 0x900; // the default: Ctrl+Alt
 
 std::filesystem::path fsPath(const QString& path)
 {
@@ -102,8 +102,8 @@ TEST_F(AppDelegateTest, FreshLaunchOpensTheDataFolderRegistersTheHotKeyAndCallsT
     ASSERT_NE(app.store(), nullptr);
     ASSERT_TRUE(hotkeys.registration().has_value());
     EXPECT_EQ(hotkeys.registration()->keyCode, keyV);
-    EXPECT_EQ(hotkeys.registration()->modifiers, commandShift);
-    EXPECT_EQ(app.lastGoodHotkey(), AppDelegate::Hotkey(keyV, commandShift));
+    EXPECT_EQ(hotkeys.registration()->modifiers, commandOption);
+    EXPECT_EQ(app.lastGoodHotkey(), AppDelegate::Hotkey(keyV, commandOption));
     // The first launch prompts for the paste permission and opens Welcome.
     MainWindowController* main = app.mainWindowController();
     ASSERT_NE(main, nullptr);
@@ -321,15 +321,15 @@ TEST_F(AppDelegateTest, RefusedShortcutsRevertToTheLastGoodOne)
     const QList<Case> cases{
         {"held by another application",
          keyX,
-         commandShift,
-         {"[Kestrova] shortcut keyCode 7 modifiers 768 is unavailable (already in use)"}},
+         commandOption,
+         {"[Kestrova] shortcut keyCode 7 modifiers 2304 is unavailable (already in use)"}},
         {"without modifiers",
          keyX,
          0,
          {"[Kestrova] ignoring global hot key without modifiers (keyCode 7)",
           "[Kestrova] shortcut keyCode 7 modifiers 0 is unavailable (already in use)"}},
     };
-    hotkeys.holdElsewhere(keyX, commandShift);
+    hotkeys.holdElsewhere(keyX, commandOption);
     launch();
     scheduler.runDue();
     for (const Case& c : cases) {
@@ -342,11 +342,11 @@ TEST_F(AppDelegateTest, RefusedShortcutsRevertToTheLastGoodOne)
         for (const QString& line : c.expectedLines)
             EXPECT_TRUE(lines.contains(line)) << line.toStdString();
         EXPECT_EQ(settings.hotkeyKeyCode(), keyV);
-        EXPECT_EQ(settings.hotkeyModifiers(), commandShift);
+        EXPECT_EQ(settings.hotkeyModifiers(), commandOption);
         EXPECT_EQ(defaults.object(QStringLiteral("kestrova.hotkeyKeyCode")).toUInt(), keyV);
         ASSERT_TRUE(hotkeys.registration().has_value());
         EXPECT_EQ(hotkeys.registration()->keyCode, keyV);
-        EXPECT_EQ(hotkeys.registration()->modifiers, commandShift);
+        EXPECT_EQ(hotkeys.registration()->modifiers, commandOption);
         // The revert's own writes queue one more refresh, which succeeds.
         scheduler.runDue();
         EXPECT_EQ(scheduler.pendingCount(), 0u);
@@ -356,19 +356,19 @@ TEST_F(AppDelegateTest, RefusedShortcutsRevertToTheLastGoodOne)
 
 TEST_F(AppDelegateTest, WithoutAGoodShortcutARefusalRevertsNothing)
 {
-    hotkeys.holdElsewhere(keyV, commandShift);
+    hotkeys.holdElsewhere(keyV, commandOption);
     launch();
     ASSERT_TRUE(launched);
     EXPECT_FALSE(delegate->lastGoodHotkey().has_value());
     scheduler.runDue();
     EXPECT_TRUE(
-        log.contains(QStringLiteral("[Kestrova] shortcut keyCode 9 modifiers 768 is unavailable (already in use)")));
+        log.contains(QStringLiteral("[Kestrova] shortcut keyCode 9 modifiers 2304 is unavailable (already in use)")));
     EXPECT_EQ(settings.hotkeyKeyCode(), keyV);
 
     // A later change tries again and succeeds.
     settings.setHotkeyKeyCode(keyX);
     scheduler.runDue();
-    EXPECT_EQ(delegate->lastGoodHotkey(), AppDelegate::Hotkey(keyX, commandShift));
+    EXPECT_EQ(delegate->lastGoodHotkey(), AppDelegate::Hotkey(keyX, commandOption));
 }
 
 TEST_F(AppDelegateTest, ThePromptComesOnAtMostTwoLaunchesAndWelcomeOnlyOnTheFirst)

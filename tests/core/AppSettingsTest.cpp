@@ -53,7 +53,7 @@ TEST(AppSettingsLoading, FreshDefaults)
     EXPECT_EQ(settings.excludedBundleIDs(), QStringList());
     EXPECT_TRUE(settings.showsCopyConfirmation());
     EXPECT_EQ(settings.hotkeyKeyCode(), 9u);
-    EXPECT_EQ(settings.hotkeyModifiers(), 768u);
+    EXPECT_EQ(settings.hotkeyModifiers(), 2304u);
     EXPECT_EQ(settings.panelHeight(), 360.0);
     EXPECT_FALSE(settings.pauseHistory());
     EXPECT_TRUE(defaults.writes().isEmpty()) << "loading writes nothing back";
@@ -79,7 +79,7 @@ TEST(AppSettingsLoading, StoredValuesFollowTheLoadRules)
         {"kestrova.hotkeyKeyCode", (qint64(1) << 32) + 11, "hotkeyKeyCode", 11u},
         {"kestrova.hotkeyKeyCode", QStringLiteral("V"), "hotkeyKeyCode", 9u},
         {"kestrova.hotkeyModifiers", 0x1100, "hotkeyModifiers", 0x1100u},
-        {"kestrova.hotkeyModifiers", 3.5, "hotkeyModifiers", 768u},
+        {"kestrova.hotkeyModifiers", 3.5, "hotkeyModifiers", 2304u},
         {"kestrova.panelHeight", 1000, "panelHeight", 900.0},
         {"kestrova.panelHeight", 150.0, "panelHeight", 200.0},
         {"kestrova.panelHeight", 512.5, "panelHeight", 512.5},
@@ -453,7 +453,7 @@ TEST(AppSettingsIni, WrongTypesInTheFileReadAsTheDefaultsAndClampsApply)
     EXPECT_TRUE(settings.ignoreConcealed());
     EXPECT_FALSE(settings.showsCopyConfirmation());
     EXPECT_EQ(settings.hotkeyKeyCode(), 9u);
-    EXPECT_EQ(settings.hotkeyModifiers(), 768u);
+    EXPECT_EQ(settings.hotkeyModifiers(), 2304u);
     EXPECT_EQ(settings.panelHeight(), 900.0);
     EXPECT_EQ(settings.excludedBundleIDs(), QStringList());
     EXPECT_FALSE(settings.launchAtLogin());

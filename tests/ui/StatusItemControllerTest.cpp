@@ -54,7 +54,7 @@ class StatusItemControllerTest : public ::testing::Test {
 TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDefaultShelfShortcut)
 {
     settings.setHotkeyKeyCode(7);
-    EXPECT_EQ(visibleItems(), (QStringList{"Open Kestrova", "Open Shelf [Ctrl+Shift+V]", "Pause Clipboard History",
+    EXPECT_EQ(visibleItems(), (QStringList{"Open Kestrova", "Open Shelf [Ctrl+Alt+V]", "Pause Clipboard History",
                                            "Settings… [Ctrl+,]", "Check for Updates…", "-", "Quit Kestrova [Ctrl+Q]"}));
     const QList<std::pair<QString, QString>> choices{{"Open Kestrova", "openMainWindow"},
                                                      {"Open Shelf", "togglePanel"},

@@ -26,16 +26,16 @@ using X11TestSupport::waitUntil;
 
 constexpr quint32 keyV = 9;
 constexpr quint32 keyX = 7;
-constexpr quint32 commandShift = 0x300;
+constexpr quint32 commandOption = 0x900; // the default: Ctrl+Alt
 
 // The shell's hot key against a real X server, with another client holding
-// Ctrl+Shift+X.
+// Ctrl+Alt+X.
 TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOneComesBack)
 {
     PrivateXServer server;
     ASSERT_TRUE(server.isRunning());
     X11HotkeyBackend other(server.displayName());
-    ASSERT_EQ(other.registerHotkey(keyX, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+    ASSERT_EQ(other.registerHotkey(keyX, commandOption, HotkeyId{1, 1}), HotkeyStatus::Ok);
 
     QTemporaryDir root;
     MemoryUserDefaults defaults;
@@ -66,20 +66,20 @@ TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOne
                           false,
                           {}});
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
-    EXPECT_EQ(delegate.lastGoodHotkey(), AppDelegate::Hotkey(keyV, commandShift));
+    EXPECT_EQ(delegate.lastGoodHotkey(), AppDelegate::Hotkey(keyV, commandOption));
 
     settings.setHotkeyKeyCode(keyX);
     ASSERT_TRUE(waitUntil([&] { return settings.hotkeyKeyCode() == keyV; }));
-    EXPECT_EQ(settings.hotkeyModifiers(), commandShift);
+    EXPECT_EQ(settings.hotkeyModifiers(), commandOption);
     EXPECT_TRUE(
-        log.contains(QStringLiteral("[Kestrova] shortcut keyCode 7 modifiers 768 is unavailable (already in use)")));
+        log.contains(QStringLiteral("[Kestrova] shortcut keyCode 7 modifiers 2304 is unavailable (already in use)")));
 
-    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
     EXPECT_TRUE(waitUntil([&] { return delegate.panel()->panel() && delegate.panel()->panel()->isVisible(); }));
 
     // After quit another client can take the key.
     delegate.applicationWillTerminate();
-    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+    EXPECT_EQ(other.registerHotkey(keyV, commandOption, HotkeyId{1, 1}), HotkeyStatus::Ok);
 }
 
 } // namespace

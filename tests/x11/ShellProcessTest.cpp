@@ -24,7 +24,7 @@ namespace {
 using X11TestSupport::waitUntil;
 
 constexpr quint32 keyV = 9;
-constexpr quint32 commandShift = 0x300;
+constexpr quint32 commandOption = 0x900; // the default: Ctrl+Alt
 
 // Waits for the shelf's window to be mapped on that server.
 bool shelfIsMapped(const PrivateXServer& server)
@@ -59,8 +59,8 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     // The hot key is held: nobody else gets it, and pressing it shows the shelf.
     X11HotkeyBackend other(server.displayName());
     ASSERT_TRUE(other.isConnected());
-    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::InUse);
-    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    EXPECT_EQ(other.registerHotkey(keyV, commandOption, HotkeyId{1, 1}), HotkeyStatus::InUse);
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
     EXPECT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
 
     // Ctrl+W closes the main window; a second launch hands over, leaves,
@@ -74,7 +74,7 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     // SIGTERM quits through the event loop: a clean exit, the key is free.
     kestrova.process().terminate();
     EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
-    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+    EXPECT_EQ(other.registerHotkey(keyV, commandOption, HotkeyId{1, 1}), HotkeyStatus::Ok);
     other.unregisterHotkey();
 }
 
@@ -191,7 +191,7 @@ TEST(ShellProcessTest, UnusableDataFolderRunsOnTemporaryStorageAfterAWarning)
     EXPECT_TRUE(QFile::exists(fallback + QStringLiteral("/kestrova.sqlite3")));
     ASSERT_TRUE(answerAlert(server));
     // Still running after the warning, with its hot key.
-    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
     EXPECT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
     EXPECT_EQ(kestrova.process().state(), QProcess::Running);
 }
@@ -212,7 +212,7 @@ TEST(ShellProcessTest, NoUsableFolderShowsTheCriticalAlertAndExitsWithStatusOne)
     EXPECT_EQ(kestrova.waitForExit(), 1) << kestrova.output().toStdString();
     EXPECT_FALSE(kestrova.output().contains(launched)) << "nothing after the database";
     X11HotkeyBackend other(server.displayName());
-    EXPECT_EQ(other.registerHotkey(keyV, commandShift, HotkeyId{1, 1}), HotkeyStatus::Ok);
+    EXPECT_EQ(other.registerHotkey(keyV, commandOption, HotkeyId{1, 1}), HotkeyStatus::Ok);
 }
 
 // A SIGKILL in the middle of a burst of copies loses at most the copy in

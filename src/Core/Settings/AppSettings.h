@@ -40,9 +40,11 @@ class AppSettings : public QObject {
     Q_PROPERTY(double panelHeight READ panelHeight WRITE setPanelHeight NOTIFY panelHeightChanged)
 
   public:
-    static constexpr int defaultHistoryLimit = 0;            // 0: no limit
-    static constexpr quint32 defaultHotkeyKeyCode = 9;       // V
-    static constexpr quint32 defaultHotkeyModifiers = 0x300; // command + shift
+    static constexpr int defaultHistoryLimit = 0;      // 0: no limit
+    static constexpr quint32 defaultHotkeyKeyCode = 9; // V
+    // Command + Option, Ctrl+Alt+V on Linux: Ctrl+Shift+V is the terminals'
+    // paste key, and a global grab would take it from them.
+    static constexpr quint32 defaultHotkeyModifiers = 0x900;
     static constexpr double defaultPanelHeight = 360;
     static constexpr double minimumPanelHeight = 200;
     static constexpr double maximumPanelHeight = 900;
