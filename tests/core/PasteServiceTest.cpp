@@ -1,9 +1,9 @@
 // Writing items to the clipboard, copying and pasting them, over the fakes.
 #include "Core/Paste/PasteService.h"
 #include "Core/AppNotifications.h"
-#include "Core/Store/ImageStorage.h"
 #include "Core/Models/KestrovaConstants.h"
 #include "Core/Models/UuidText.h"
+#include "Core/Store/ImageStorage.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/FakeKeystrokeSender.h"
@@ -298,35 +298,56 @@ TEST_F(PasteServiceTest, AbridgedItemsAreWrittenWhole)
 
 TEST_F(PasteServiceTest, ImageItemsCarryTheFileAsPngAndATiff)
 {
-    QImage image(5, 3, QImage::Format_ARGB32);
+    QImage gradient(5, 3, QImage::Format_ARGB32);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            image.setPixel(x, y, qRgba(40 * x, 60 * y, 200, 255 - 30 * x));
-    const ClipboardItem item = imageItem(image);
-    ASSERT_TRUE(item.imageFileName);
-
-    for (const bool plainText : {false, true}) {
-        ASSERT_TRUE(service->write(item, plainText));
-        ASSERT_EQ(pasteboard.items().size(), 1);
-        const PasteboardItem& written = pasteboard.items().first();
-        EXPECT_EQ(written.types(),
-                  (QStringList{KestrovaConstants::selfMarkerType(), PasteboardType::png(), PasteboardType::tiff()}));
-        EXPECT_EQ(written.data(PasteboardType::png()), imageFile(*item.imageFileName)); // the file, unchanged
-        QByteArray tiff = written.data(PasteboardType::tiff()).value_or(QByteArray());
-        QBuffer buffer(&tiff);
-        QImageReader reader(&buffer, "tiff");
-        const QImage decoded = reader.read();
-        ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
-        ASSERT_EQ(decoded.size(), image.size());
-        // Same pixels; TIFF keeps alpha premultiplied, which may round colours by one.
-        const QImage pixels = decoded.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 5; ++x) {
-                const QRgb got = pixels.pixel(x, y), want = image.pixel(x, y);
-                EXPECT_EQ(qAlpha(got), qAlpha(want)) << x << ',' << y;
-                EXPECT_NEAR(qRed(got), qRed(want), 1) << x << ',' << y;
-                EXPECT_NEAR(qGreen(got), qGreen(want), 1) << x << ',' << y;
-                EXPECT_NEAR(qBlue(got), qBlue(want), 1) << x << ',' << y;
+            gradient.setPixel(x, y, qRgba(40 * x, 60 * y, 200, 255 - 30 * x));
+    // A two-colour image stored as a 1-bit PNG, as other programs offer
+    // them; it reads back as a 1-bit image, whose TIFF must keep the colours.
+    auto twoColours = [](QRgb a, QRgb b) {
+        QImage image(6, 4, QImage::Format_Mono);
+        image.setColorTable({a, b});
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                image.setPixel(x, y, (x + y) % 2);
+        return image;
+    };
+    const std::pair<const char*, QImage> cases[] = {
+        {"gradient with alpha", gradient},
+        {"black and white", twoColours(qRgb(0, 0, 0), qRgb(255, 255, 255))},
+        {"red and blue", twoColours(qRgb(220, 20, 30), qRgb(10, 40, 200))},
+        {"white and grey", twoColours(qRgb(255, 255, 255), qRgb(128, 128, 128))},
+    };
+    for (const auto& [name, image] : cases) {
+        SCOPED_TRACE(name);
+        const ClipboardItem item = imageItem(image);
+        ASSERT_TRUE(item.imageFileName);
+        QByteArray png = imageFile(*item.imageFileName);
+        QBuffer pngBuffer(&png);
+        EXPECT_EQ(QImageReader(&pngBuffer).imageFormat(), image.format()) << "the fixture's PNG";
+        for (const bool plainText : {false, true}) {
+            ASSERT_TRUE(service->write(item, plainText));
+            ASSERT_EQ(pasteboard.items().size(), 1);
+            const PasteboardItem& written = pasteboard.items().first();
+            EXPECT_EQ(written.types(), (QStringList{KestrovaConstants::selfMarkerType(), PasteboardType::png(),
+                                                    PasteboardType::tiff()}));
+            EXPECT_EQ(written.data(PasteboardType::png()), imageFile(*item.imageFileName)); // the file, unchanged
+            QByteArray tiff = written.data(PasteboardType::tiff()).value_or(QByteArray());
+            QBuffer buffer(&tiff);
+            QImageReader reader(&buffer, "tiff");
+            const QImage decoded = reader.read();
+            ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
+            ASSERT_EQ(decoded.size(), image.size());
+            // Same pixels; TIFF keeps alpha premultiplied, which may round colours by one.
+            const QImage pixels = decoded.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb got = pixels.pixel(x, y), want = image.pixel(x, y);
+                    EXPECT_EQ(qAlpha(got), qAlpha(want)) << x << ',' << y;
+                    EXPECT_NEAR(qRed(got), qRed(want), 1) << x << ',' << y;
+                    EXPECT_NEAR(qGreen(got), qGreen(want), 1) << x << ',' << y;
+                    EXPECT_NEAR(qBlue(got), qBlue(want), 1) << x << ',' << y;
+                }
             }
         }
     }

@@ -1,10 +1,10 @@
 #include "Core/Paste/PasteboardWriter.h"
 
-#include "Core/Models/ColorHex.h"
-#include "Core/Store/ImageStorage.h"
-#include "Core/Models/KestrovaConstants.h"
 #include "Core/Log.h"
+#include "Core/Models/ColorHex.h"
+#include "Core/Models/KestrovaConstants.h"
 #include "Core/Models/UuidText.h"
+#include "Core/Store/ImageStorage.h"
 #include "Platform/PasteboardCodec.h"
 #include "Platform/PasteboardType.h"
 
@@ -48,6 +48,18 @@ std::optional<QByteArray> encoded(const QImage& image, const QByteArray& format)
     return bytes;
 }
 
+// Qt's TIFF writer turns 1-bit and other narrow images into black (a
+// two-colour PNG decodes to one): it is given 32 bits a pixel.
+std::optional<QByteArray> tiffOf(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return encoded(image, "tiff");
+    default: return encoded(image.convertToFormat(QImage::Format_ARGB32), "tiff");
+    }
+}
+
 std::optional<QByteArray> fileBytes(const QString& path)
 {
     QFile file(path);
@@ -84,14 +96,13 @@ bool writeImage(const ClipboardItem& item, const QString& imagesFolder, Pasteboa
         const std::optional<QByteArray> bytes = fileBytes(*path);
         if (bytes && looksLikeImage(*bytes)) {
             png = bytes;
-            if (const std::optional<QImage> image = ImageStorage::readImage(*bytes, name))
-                tiff = encoded(*image, "tiff");
+            if (const std::optional<QImage> image = ImageStorage::readImage(*bytes, name)) tiff = tiffOf(*image);
         } else if (!bytes) {
             const std::optional<QImage> image =
                 imagesFolder.isEmpty() ? ImageStorage::loadImage(name) : ImageStorage::loadImage(name, imagesFolder);
             if (image) {
                 png = encoded(*image, "png");
-                tiff = encoded(*image, "tiff");
+                tiff = tiffOf(*image);
             }
         }
     }
