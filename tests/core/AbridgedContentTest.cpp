@@ -49,6 +49,12 @@ TEST(AbridgedContentTest, KeepsExactlyTheSearchedCharactersOfTheWholeText)
          QString(1023, u'a') + QStringLiteral("e") + combiningMarks(5000) + QString(3000, u'b')},
         {"the last searched character ends the text", QString(1023, u'a') + QStringLiteral("e") + combiningMarks(5000)},
         {"combining marks on every character", repeated(QStringLiteral("a") + combiningMarks(7), 2000)},
+        {"emoji after Devanagari",
+         repeated(QString(1018, u'a') + QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947") +
+                      repeated(QStringLiteral("\U0001F44D"), 3),
+                  2)},
+        {"flag after a joined family",
+         repeated(QString(1021, u'a') + family + QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1E9\U0001F1EA"), 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

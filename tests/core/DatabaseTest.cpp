@@ -1,4 +1,5 @@
 #include "Core/Store/Database.h"
+#include "Core/Capture/CaptureText.h"
 #include "Core/Models/UuidText.h"
 #include "support/FileModesBind.h"
 #include "support/LogCapture.h"
@@ -211,6 +212,17 @@ TEST_F(DatabaseTest, LongItemsLoadAbridgedAndLoadItemGivesThemWhole)
     for (int i = 0; i < 200; ++i)
         manyFiles.fileURLPaths << QStringLiteral("/home/u/Documents/report-%1.pdf").arg(i);
     manyFiles.plainText = manyFiles.fileURLPaths.join(u'\n');
+    // Long enough to be read by their start; their 1024th character is an
+    // emoji after Devanagari, and a flag after a joined family.
+    const QString namaste = QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947");
+    const QString thumbs = QStringLiteral("\U0001F44D");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    const qsizetype letters = CaptureText::characterCount(namaste);
+    const QString devanagariStart = QString(1024 - letters - 3, u'a') + namaste + thumbs + thumbs + thumbs;
+    ClipboardItem devanagari = textItem(devanagariStart + thumbs + QString(20'000, u'z'), 80);
+    const QString flagStart = QString(1022, u'a') + family + flag;
+    ClipboardItem flags = textItem(flagStart + flag + QString(20'000, u'z'), 90);
     ClipboardItem noText = textItem(QString(), 70);
     noText.kind = ItemKind::color;
     noText.plainText.reset();
@@ -232,6 +244,8 @@ TEST_F(DatabaseTest, LongItemsLoadAbridgedAndLoadItemGivesThemWhole)
         {"everything at the limits", atTheLimits, false, atTheLimits.plainText, true, true},
         {"file item with a long list of paths", manyFiles, true, manyFiles.plainText->left(1024), false, false},
         {"no text", noText, false, std::nullopt, false, false},
+        {"emoji after Devanagari", devanagari, true, devanagariStart, false, false},
+        {"flag after a joined family", flags, true, flagStart, false, false},
     };
 
     Database db(dir());

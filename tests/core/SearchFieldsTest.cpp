@@ -1,5 +1,6 @@
 #include "Core/Search/SearchFields.h"
 
+#include "Core/Capture/CaptureText.h"
 #include "SearchReference.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,43 @@ TEST(SearchFieldsTest, GraphemePrefixAgreesWithWholeTextAnalysis)
                 << "count " << count << " in a text of " << text.size() << " code units starting "
                 << text.left(12).toStdString();
         }
+    }
+}
+
+TEST(SearchFieldsTest, SearchedTextEndsOnWholeCharacters)
+{
+    // Qt 6.4's boundary finder split the emoji after the Devanagari spacing
+    // mark into surrogate halves and counted the flag after the family as two
+    // characters, so the search cut through both.
+    const QString namaste = u(u"\u0928\u092E\u0938\u094D\u0924\u0947");
+    const QString thumbs = u(u"\U0001F44D");
+    const QString family = u(u"\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString flag = u(u"\U0001F1E9\U0001F1EA");
+    const qsizetype letters = CaptureText::characterCount(namaste);
+    ASSERT_GE(letters, 3);
+
+    const QString devanagari = namaste + thumbs + thumbs + thumbs;
+    for (qsizetype emoji = 0; emoji <= 3; ++emoji)
+        EXPECT_EQ(graphemePrefixLength(devanagari, letters + emoji), namaste.size() + emoji * thumbs.size()) << emoji;
+    const QString joined = family + flag + QStringLiteral("x");
+    EXPECT_EQ(graphemePrefixLength(joined, 1), family.size());
+    EXPECT_EQ(graphemePrefixLength(joined, 2), family.size() + flag.size());
+
+    // The same texts ending the 1024 characters of an item's searched text.
+    struct Case {
+        const char* name;
+        QString searched;
+        QString rest;
+    };
+    const Case cases[] = {
+        {"emoji after Devanagari", QString(1024 - letters - 3, u'a') + devanagari, thumbs + QStringLiteral("tail")},
+        {"flag after a joined family", QString(1022, u'a') + family + flag, flag + QStringLiteral("tail")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipboardItem item;
+        item.plainText = c.searched + c.rest;
+        EXPECT_EQ(searchFields(item), QList<QByteArray>{c.searched.toUtf8()});
     }
 }
 

@@ -3,8 +3,8 @@
 #include "Core/Search/SearchFields.h"
 #include "Core/Search/SearchQueryPlan.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
+#include <unicode/ubrk.h>
 
 namespace SearchReference {
 
@@ -76,13 +76,18 @@ std::optional<double> termScore(std::string_view term, std::string_view field)
 
 qsizetype graphemePrefixLength(const QString& text, qsizetype count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // ICU's character break iterator over the whole text.
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* breaks =
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &status);
+    if (U_FAILURE(status)) return -1;
     qsizetype position = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) return text.size();
+        const int32_t next = ubrk_next(breaks);
+        if (next == UBRK_DONE) break;
         position = next;
     }
+    ubrk_close(breaks);
     return position;
 }
 

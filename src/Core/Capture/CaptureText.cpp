@@ -1,62 +1,11 @@
 #include "Core/Capture/CaptureText.h"
 
+#include "Core/GraphemeBreaks.h"
+
 #include <QUrl>
-#include <unicode/ubrk.h>
 
 namespace CaptureText {
 namespace {
-
-// Grapheme clusters come from ICU's character break iterator. Qt's own
-// boundary finder is not used here: on Qt 6.4 a Devanagari spacing mark after
-// an emoji makes it report a boundary between every two UTF-16 units, inside
-// surrogate pairs too, so a cut there would split characters.
-class ClusterBreaks {
-  public:
-    ClusterBreaks()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_iterator = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-        if (U_FAILURE(status)) m_iterator = nullptr;
-    }
-    ~ClusterBreaks()
-    {
-        if (m_iterator) ubrk_close(m_iterator);
-    }
-    ClusterBreaks(const ClusterBreaks&) = delete;
-    ClusterBreaks& operator=(const ClusterBreaks&) = delete;
-
-    // Without ICU's data (never expected) every code point counts as a cluster.
-    void setText(QStringView text)
-    {
-        m_text = text;
-        m_ready = false;
-        if (!m_iterator) return;
-        UErrorCode status = U_ZERO_ERROR;
-        ubrk_setText(m_iterator, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &status);
-        m_ready = U_SUCCESS(status);
-    }
-    qint64 count()
-    {
-        if (!m_ready) return m_text.toUcs4().size();
-        qint64 clusters = 0;
-        ubrk_first(m_iterator);
-        while (ubrk_next(m_iterator) != UBRK_DONE)
-            ++clusters;
-        return clusters;
-    }
-    // The last boundary at or before the position, which lies between code points.
-    qsizetype boundaryAtOrBefore(qsizetype position)
-    {
-        if (!m_ready || ubrk_isBoundary(m_iterator, int32_t(position))) return position;
-        const int32_t previous = ubrk_preceding(m_iterator, int32_t(position));
-        return previous == UBRK_DONE ? 0 : previous;
-    }
-
-  private:
-    UBreakIterator* m_iterator = nullptr;
-    QStringView m_text;
-    bool m_ready = false;
-};
 
 // Characters that are a grapheme cluster of their own whatever surrounds
 // them (no combining marks, joiners, prepended marks, Hangul jamo or
@@ -88,7 +37,7 @@ bool isLineBreak(QChar c)
 
 qint64 characterCount(QStringView text)
 {
-    ClusterBreaks breaks;
+    GraphemeBreaks& breaks = GraphemeBreaks::forThisThread();
     qint64 count = 0;
     qsizetype start = 0;
     for (qsizetype i = 1; i <= text.size(); ++i) {
@@ -148,7 +97,7 @@ QString truncate(QString text, qsizetype maxUtf8Bytes)
     while (!isSafeCut(text, start))
         --start;
     if (start != cut) {
-        ClusterBreaks breaks;
+        GraphemeBreaks& breaks = GraphemeBreaks::forThisThread();
         breaks.setText(QStringView(text).sliced(start, std::min(text.size(), cut + 2) - start));
         cut = start + breaks.boundaryAtOrBefore(cut - start);
     }

@@ -1,6 +1,7 @@
 #include "Core/Search/SearchFields.h"
 
-#include <QTextBoundaryFinder>
+#include "Core/GraphemeBreaks.h"
+
 #include <algorithm>
 
 namespace SearchEngine {
@@ -21,38 +22,6 @@ constexpr bool isCertainBoundary(char16_t before, char16_t after)
     return isSimple(before) && isSimple(after) && !(before == u'\r' && after == u'\n');
 }
 
-struct Clusters {
-    qsizetype length; // code units of the clusters found
-    qsizetype found;
-};
-
-// Up to `count` clusters from the start of `region`, whose end is a boundary
-// of the whole text. A window [0, length) of the region has the region's
-// boundaries up to length - 2: the rules look at the code point after a
-// position and never further, and only a surrogate pair cut at the window's
-// end can differ. So the window doubles until the wanted boundary lies inside,
-// and the work stays linear even for one huge cluster.
-Clusters clustersIn(QStringView region, qsizetype count)
-{
-    qsizetype window = 2 * count + 64;
-    for (;;) {
-        const bool whole = window >= region.size();
-        const QStringView part = whole ? region : region.first(window);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
-        qsizetype position = 0;
-        qsizetype found = 0;
-        while (found < count) {
-            const qsizetype next = finder.toNextBoundary();
-            if (next < 0) break;
-            position = next;
-            ++found;
-        }
-        if (found == count && (whole || position < part.size() - 1)) return {position, found};
-        if (whole) return {region.size(), found};
-        window *= 2;
-    }
-}
-
 } // namespace
 
 qsizetype graphemePrefixLength(QStringView text, qsizetype count)
@@ -62,9 +31,10 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
     if (size <= count) return size; // a cluster is at least one code unit
 
     // Runs of simple code points are counted here; the text around any other
-    // goes to the finder, from the last certain boundary before it to the
-    // next one after it. Every such boundary follows a simple code point, so
-    // no earlier text can change the rules inside the region.
+    // goes to the break iterator, from the last certain boundary before it to
+    // the next one after it. Every such boundary follows a simple code point,
+    // so no earlier text can change the rules inside the region, and the
+    // iterator walks only as far into the region as the clusters wanted.
     qsizetype position = 0;
     qsizetype found = 0;
     while (found < count && position < size) {
@@ -78,9 +48,11 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
         qsizetype end = position + 1;
         while (end < size && !isCertainBoundary(text[end - 1].unicode(), text[end].unicode()))
             ++end;
-        const Clusters clusters = clustersIn(text.sliced(position, end - position), count - found);
+        GraphemeBreaks& breaks = GraphemeBreaks::forThisThread();
+        breaks.setText(text.sliced(position, end - position));
+        const GraphemeBreaks::Prefix clusters = breaks.prefix(count - found);
         position += clusters.length;
-        found += clusters.found;
+        found += clusters.clusters;
     }
     return position;
 }
