@@ -1,6 +1,7 @@
 #include "Core/Models/ClipboardItem.h"
 
 #include "Core/Clock.h"
+#include "Core/Models/CanonicalText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -10,8 +11,9 @@ namespace {
 
 bool sameText(const QString& a, const QString& b)
 {
-    if (a == b) return true;
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    // Not QString::normalized: on Qt 6.4 it is quadratic in a long run of
+    // combining marks, and the test runs on the main thread at every capture.
+    return CanonicalText::equivalent(a, b);
 }
 
 bool sameOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
@@ -61,8 +63,7 @@ QString ClipboardItem::timeAgo(double now, const QTimeZone& zone, const QLocale&
         const qint64 n = qint64(d / 60);
         return n == 1 ? QStringLiteral("1 minute ago") : QString::number(n) + QStringLiteral(" minutes ago");
     }
-    const QDate created =
-        QDateTime::fromMSecsSinceEpoch(qint64(std::floor(createdAt * 1000.0)), zone).date();
+    const QDate created = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(createdAt * 1000.0)), zone).date();
     const QDate today = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(now * 1000.0)), zone).date();
     if (created == today) {
         const qint64 n = qint64(d / 3600);
