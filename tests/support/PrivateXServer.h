@@ -29,7 +29,7 @@ class PrivateXServer {
 
     // Runs an X client (xdotool, ...) against this server; true when it ended with status 0.
     bool run(const QString& program, const QStringList& arguments) const;
-    // xdotool with these arguments, for example {"key", "ctrl+shift+v"}.
+    // xdotool with these arguments, for example {"key", "ctrl+alt+v"}.
     bool xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
 
   private:
