@@ -207,7 +207,7 @@ TEST_F(WelcomeViewTest, QuickStartAndActions)
     QStringList steps;
     for (const QuickStartStep* step : view->findChildren<QuickStartStep*>())
         steps << step->keys().join(u' ');
-    EXPECT_EQ(steps, (QStringList{"⌘C", "⇧⌘V", "↩"}));
+    EXPECT_EQ(steps, (QStringList{"⌘C", "⌥⌘V", "↩"})); // the default shelf shortcut
     button<MainButton>(view.get(), QStringLiteral("Open the Shelf"))->click();
     EXPECT_EQ(shelfOpenings, 1);
     button<MainButton>(view.get(), QStringLiteral("View Documentation"))->click();
