@@ -43,12 +43,13 @@ std::optional<PasteboardImage> Pasteboard::imageData()
     if (best.isEmpty()) return std::nullopt;
     std::optional<QByteArray> bytes = data(best);
     if (!bytes || bytes->isEmpty()) return std::nullopt;
+    // The size from the header alone, read by the type's own decoder: data
+    // of another format under an image type is not looked into.
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QSize size = reader.size();
-    // A few formats announce no size in their header: decode those.
-    if (!size.isValid()) size = QImage::fromData(*bytes).size();
+    QImageReader reader(&buffer, PasteboardType::imageFormat(best));
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) return std::nullopt;
     return PasteboardImage{best, *bytes, size};
 }
@@ -57,7 +58,7 @@ std::optional<QImage> Pasteboard::image()
 {
     const std::optional<PasteboardImage> found = imageData();
     if (!found) return std::nullopt;
-    QImage image = QImage::fromData(found->data);
+    QImage image = QImage::fromData(found->data, PasteboardType::imageFormat(found->type).constData());
     if (image.isNull()) return std::nullopt;
     return image;
 }

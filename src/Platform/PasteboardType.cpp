@@ -65,15 +65,26 @@ bool isTextType(const QString& type)
     return type == string() || type == rtf() || type == html();
 }
 
+QByteArray imageFormat(const QString& type)
+{
+    static const QList<std::pair<QString, QByteArray>> raster = {
+        {png(), "png"},
+        {tiff(), "tiff"},
+        {QStringLiteral("image/jpeg"), "jpeg"},
+        {QStringLiteral("image/bmp"), "bmp"},
+        {QStringLiteral("image/gif"), "gif"},
+        {QStringLiteral("image/webp"), "webp"},
+    };
+    static const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const auto& [name, format] : raster) {
+        if (name == type) return readable.contains(format) ? format : QByteArray();
+    }
+    return {};
+}
+
 bool isImageType(const QString& type)
 {
-    static const QSet<QString> readable = [] {
-        QSet<QString> names;
-        for (const QByteArray& mime : QImageReader::supportedMimeTypes())
-            names.insert(QString::fromLatin1(mime));
-        return names;
-    }();
-    return type == png() || type == tiff() || readable.contains(type);
+    return !imageFormat(type).isEmpty();
 }
 
 bool containsImageType(const QStringList& types)

@@ -27,7 +27,12 @@ const QString& concealed();
 
 // Plain string, RTF and HTML: reads longer than asked for are cut, not refused.
 bool isTextType(const QString& type);
-// PNG, TIFF, or an image MIME type that QImageReader can read.
+// The raster types whose header gives the image's size, so that a copy can
+// be judged before anything is decoded: PNG, TIFF, JPEG, BMP, GIF and WebP.
+// Vector images (SVG and the like) are never parsed. The Qt image format
+// that reads the type, or nothing when it is none of these or Qt cannot
+// read it.
+QByteArray imageFormat(const QString& type);
 bool isImageType(const QString& type);
 bool containsImageType(const QStringList& types);
 } // namespace PasteboardType

@@ -1,5 +1,6 @@
 #include "Core/Store/ImageStorage.h"
 #include "Core/Models/UuidText.h"
+#include "support/FlatPng.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 
@@ -264,6 +265,33 @@ TEST_F(ImageStorageTest, CorruptTruncatedOrEnormousFilesAreRefusedWithALogLine)
     EXPECT_EQ(log.lines(),
               QStringList{QStringLiteral("[Kestrova] Refusing image clipboard: 20000x20000 pixels is over the limit")});
     EXPECT_EQ(ImageStorage::readImage(good, QStringLiteral("clipboard"))->size(), QSize(300, 200));
+}
+
+// A PNG of a few hundred kilobytes can unpack to gigabytes: the bytes it
+// takes decoded are judged from its header, and no other format is parsed
+// in its place.
+TEST_F(ImageStorageTest, ImagesAreBoundByDecodedBytesAndReadOnlyByTheirOwnDecoder)
+{
+    LogCapture log;
+    // 36 megapixels, inside the pixel limit; at 16 bits a channel 288 MB.
+    EXPECT_EQ(ImageStorage::readImage(TestImages::flatPng(6000, 6000), QStringLiteral("clipboard")), std::nullopt);
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral("[Kestrova] Refusing image clipboard: 6000x6000 pixels is over the limit")});
+    const std::optional<QImage> within = ImageStorage::readImage(TestImages::flatPng(3000, 3000), QStringLiteral("x"));
+    ASSERT_TRUE(within);
+    EXPECT_EQ(within->size(), QSize(3000, 3000));
+    const std::optional<QImage> eightBit =
+        ImageStorage::readImage(TestImages::flatPng(6000, 6000, 8), QStringLiteral("x"), "png");
+    ASSERT_TRUE(eightBit) << "the same size at 8 bits a channel is within the bound";
+
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" "
+                           "height=\"20\"/></svg>";
+    EXPECT_EQ(ImageStorage::readImage(svg, QStringLiteral("clipboard"), "png"), std::nullopt);
+    EXPECT_EQ(ImageStorage::readImage(pngBytes(filled(3, 2, Qt::red)), QStringLiteral("clipboard"), "gif"),
+              std::nullopt);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(path(QStringLiteral("drawing.png")), svg);
+    EXPECT_EQ(ImageStorage::loadImage(QStringLiteral("drawing.png"), folder), std::nullopt);
 }
 
 ClipboardItem imageItem(std::optional<QString> image, std::optional<QString> thumb)

@@ -78,6 +78,8 @@ TEST(MemoryPasteboardTest, ImagesComeFromPngElseTiffElseAnotherReadableType)
     const QByteArray png = encoded(filled(4, 3, Qt::red), "PNG");
     const QByteArray tiff = encoded(filled(5, 5, Qt::green), "TIFF");
     const QByteArray bmp = encoded(filled(2, 7, Qt::blue), "BMP");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" "
+                           "height=\"20\"/></svg>";
     const Case cases[] = {
         {"TIFF offered before PNG",
          {{PasteboardType::tiff(), tiff}, {PasteboardType::png(), png}},
@@ -95,6 +97,10 @@ TEST(MemoryPasteboardTest, ImagesComeFromPngElseTiffElseAnotherReadableType)
          {{PasteboardType::png(), "garbage"}, {QStringLiteral("application/x-foo"), bmp}},
          std::nullopt,
          {}},
+        // A vector image is never parsed: its size is no header field.
+        {"SVG is no image type", {{QStringLiteral("image/svg+xml"), svg}}, std::nullopt, {}},
+        {"SVG under the PNG type is not looked into", {{PasteboardType::png(), svg}}, std::nullopt, {}},
+        {"a BMP under the GIF type neither", {{QStringLiteral("image/gif"), bmp}}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
         MemoryPasteboard pasteboard;
@@ -114,6 +120,7 @@ TEST(MemoryPasteboardTest, ImagesComeFromPngElseTiffElseAnotherReadableType)
     }
     EXPECT_TRUE(PasteboardType::containsImageType({PasteboardType::string(), QStringLiteral("image/jpeg")}));
     EXPECT_FALSE(PasteboardType::containsImageType({PasteboardType::string(), QStringLiteral("image/x-unknown")}));
+    EXPECT_FALSE(PasteboardType::containsImageType({QStringLiteral("image/svg+xml"), QStringLiteral("image/x-icon")}));
 }
 
 TEST(MemoryPasteboardTest, ColourAndUrlConveniences)

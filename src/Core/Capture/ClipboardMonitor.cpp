@@ -119,10 +119,11 @@ void ClipboardMonitor::captureImage(PendingImage pending, const std::optional<Ru
 
     // The job holds the receiver, never the monitor.
     ImageCaptureQueue::submit([receiver = m_receiver, folder = m_imagesDirectory, data = std::move(pending.image.data),
+                               format = PasteboardType::imageFormat(pending.image.type),
                                item = std::move(item)]() -> ImageCaptureQueue::MainThreadPart {
         const QString idText = UuidText::format(item.id);
         std::optional<ImageStorage::SaveResult> saved;
-        if (const std::optional<QImage> image = ImageStorage::readImage(data, idText)) {
+        if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format)) {
             saved = folder.isEmpty() ? ImageStorage::saveImage({*image}, item.id)
                                      : ImageStorage::saveImage({*image}, item.id, folder);
         }

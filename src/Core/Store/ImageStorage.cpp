@@ -23,8 +23,6 @@ namespace {
 // is level 1: a 24-megapixel photo encodes several times faster than at the
 // default level, for a file about a fifth larger (see docs/PERFORMANCE.md).
 constexpr int pngQuality = 80;
-// Enough for maxImagePixels at 8 bytes a pixel (16-bit RGBA).
-constexpr int allocationLimitMiB = int((maxImagePixels * 8) >> 20);
 
 std::filesystem::path nativePath(const QString& path)
 {
@@ -49,9 +47,17 @@ QString defaultDirectoryPath()
 
 std::optional<QImage> decode(QImageReader& reader, const QString& label)
 {
-    reader.setAllocationLimit(allocationLimitMiB);
+    // Only the given format's decoder reads the data: a vector image or any
+    // other format under a raster name is never parsed.
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(int(maxImageBytes >> 20));
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > maxImagePixels) {
+    // The bytes the decoded image takes, from the header's size and format:
+    // 16 bits a channel take twice as much as 8.
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bitsPerPixel = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    if (pixels > maxImagePixels || pixels * bitsPerPixel / 8 > maxImageBytes) {
         Log::write(QStringLiteral("[Kestrova] Refusing image %1: %2x%3 pixels is over the limit")
                        .arg(label, QString::number(size.width()), QString::number(size.height())));
         return std::nullopt;
@@ -245,8 +251,8 @@ std::optional<QImage> loadImage(const QString& fileName, const QString& folder)
         return std::nullopt;
     }
     if (!QFileInfo::exists(*path)) return std::nullopt;
-    QImageReader reader(*path);
-    reader.setDecideFormatFromContent(true);
+    // Every file here is a PNG written by saveImage.
+    QImageReader reader(*path, "png");
     return decode(reader, fileName);
 }
 
@@ -264,12 +270,12 @@ std::optional<QImage> loadThumbnail(const QString& fileName, const QString& fold
     return loadImage(fullName, folder);
 }
 
-std::optional<QImage> readImage(const QByteArray& data, const QString& label)
+std::optional<QImage> readImage(const QByteArray& data, const QString& label, const QByteArray& format)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
     return decode(reader, label);
 }
 

@@ -29,8 +29,11 @@ struct SaveResult {
 };
 
 inline constexpr int thumbnailMaxSide = 600;
-// Images with more pixels than this are refused before decoding.
+// Images with more pixels than this, or that take more bytes decoded, are
+// refused from their header before decoding: a file of a megabyte can unpack
+// to gigabytes.
 inline constexpr qint64 maxImagePixels = qint64(1) << 27;
+inline constexpr qint64 maxImageBytes = qint64(256) << 20;
 
 // $XDG_DATA_HOME/Kestrova/Images. Every call creates it (mode 0700, with any
 // missing parents); a failure is logged and the path returned all the same.
@@ -63,9 +66,10 @@ std::optional<QImage> loadImage(const QString& fileName, const QString& folder);
 std::optional<QImage> loadThumbnail(const QString& fileName);
 std::optional<QImage> loadThumbnail(const QString& fileName, const QString& folder);
 
-// Decodes image data from elsewhere under the same limits; label names the
-// data in the log line.
-std::optional<QImage> readImage(const QByteArray& data, const QString& label);
+// Decodes image data from elsewhere under the same limits, with the decoder
+// of that Qt image format only (PasteboardType::imageFormat; our own files
+// are PNG); label names the data in the log line.
+std::optional<QImage> readImage(const QByteArray& data, const QString& label, const QByteArray& format = "png");
 
 // The thumbnail size for an image of that pixel size, or nothing when the
 // longer side is at most 600 pixels.
