@@ -45,6 +45,28 @@ QString visibleShelf()
                           QStringLiteral("^Kestrova Shelf$")});
 }
 
+// How many history rows hold this text.
+int historyRowsWith(const KestrovaHome& home, const QString& text)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_stmt* statement = nullptr;
+    int count = 0;
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items WHERE plain_text = ?", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
 class ShelfProcessTest : public ::testing::Test {
   protected:
     KestrovaHome home;
@@ -61,27 +83,7 @@ class ShelfProcessTest : public ::testing::Test {
         ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
     }
 
-    // How many history rows hold this text.
-    int rowsWith(const QString& text) const
-    {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_close(db);
-            return 0;
-        }
-        sqlite3_stmt* statement = nullptr;
-        int count = 0;
-        const QByteArray utf8 = text.toUtf8();
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items WHERE plain_text = ?", -1, &statement, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
-            if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return count;
-    }
+    int rowsWith(const QString& text) const { return historyRowsWith(home, text); }
 
     // Another program copies: xclip owns the clipboard until the next copy,
     // in the foreground (it would fork and outlive the test otherwise).
@@ -326,6 +328,9 @@ TEST(ShelfNoXTestProcessTest, WithoutXTestReturnCopiesAndTheCardSaysSo)
                          {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
                          environment);
     owner.feed("copied without xtest");
+    // Stored before the shelf opens: the copy is made while another window
+    // is in front, not the shelf.
+    ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, QStringLiteral("copied without xtest")) > 0; }, 10000));
     RunningProgram target(helper("paste_target"), {QStringLiteral("--read-clipboard")}, environment);
     ASSERT_FALSE(target.waitForLine(QStringLiteral("READY")).isEmpty());
 

@@ -223,8 +223,12 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
     PrivateXServer server;
     ASSERT_TRUE(server.isRunning());
     KestrovaHome home;
+    // No Welcome window: with the focus on it, the copies would be
+    // Kestrova's own and not history.
+    home.writeSettings("[General]\ndidShowWelcome=true\n");
     KestrovaProcess kestrova(home, server.displayName());
-    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
+        << kestrova.output().toStdString();
 
     QProcessEnvironment env = home.environment(server.displayName());
     // Whether the program has stored any copy yet (read through SQLite, as
