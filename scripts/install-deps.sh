@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox trayer xclip xdotool x11-utils
   adwaita-icon-theme fonts-dejavu-core imagemagick
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

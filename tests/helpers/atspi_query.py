@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Finds widgets of a running program as a screen reader does, over the
+accessibility bus, and prints where they are on screen.
+
+    atspi_query.py APP find ROLE NAME    -> "x y width height" of the first showing match
+    atspi_query.py APP state ROLE NAME   -> the match's states, e.g. "checked enabled"
+    atspi_query.py APP dump              -> every accessible: role, name, extents
+
+ROLE is the role name AT-SPI gives ("push button", "check box", ...), or "*".
+Exits 1 when nothing matches."""
+import sys
+
+import pyatspi
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    app = application(argv[1])
+    if app is None:
+        return 1
+    command = argv[2]
+    if command == "dump":
+        for node, depth in walk(app):
+            try:
+                box = extents(node)
+            except NotImplementedError:
+                box = ()
+            print("  " * depth + f"{node.getRoleName()!r} {node.name!r} {box}")
+        return 0
+    role, name = argv[3], argv[4]
+    for node, _ in walk(app):
+        if node.name == name and (role == "*" or node.getRoleName() == role) and showing(node):
+            if command == "find":
+                print(*extents(node))
+            else:
+                states = node.getState().getStates()
+                print(" ".join(pyatspi.stateToString(s) for s in states))
+            return 0
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
