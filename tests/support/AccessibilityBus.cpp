@@ -67,6 +67,11 @@ std::optional<QStringList> AccessibilityBus::states(const QString& role, const Q
     return found->split(u' ', Qt::SkipEmptyParts);
 }
 
+std::optional<QString> AccessibilityBus::text(const QString& role, const QString& name) const
+{
+    return query({QStringLiteral("text"), role, name});
+}
+
 bool AccessibilityBus::click(const QString& role, const QString& name) const
 {
     const std::optional<QRect> rect = find(role, name);

@@ -26,6 +26,8 @@ class AccessibilityBus {
     std::optional<QRect> find(const QString& role, const QString& name, int timeoutMs = 10000) const;
     // Its AT-SPI states ("checked", "enabled", ...), or nothing.
     std::optional<QStringList> states(const QString& role, const QString& name) const;
+    // Its text (what is typed into a field), or nothing.
+    std::optional<QString> text(const QString& role, const QString& name) const;
     bool click(const QString& role, const QString& name) const;
     // Every accessible of the program, for a failing test's message.
     QString dump() const;

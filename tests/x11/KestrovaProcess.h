@@ -59,9 +59,13 @@ class KestrovaHome {
 // One run of the program; its log (standard error) is read line by line.
 class KestrovaProcess {
   public:
-    KestrovaProcess(const KestrovaHome& home, const QByteArray& display)
+    // `extra` adds to or replaces the home's variables.
+    KestrovaProcess(const KestrovaHome& home, const QByteArray& display, const QProcessEnvironment& extra = {})
     {
-        m_process.setProcessEnvironment(home.environment(display));
+        QProcessEnvironment environment = home.environment(display);
+        for (const QString& name : extra.keys())
+            environment.insert(name, extra.value(name));
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral(KESTROVA_BINARY), {});
     }
