@@ -254,12 +254,23 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
     std::vector<std::unique_ptr<QProcess>> owners;
     for (int i = 0; i < copies || killedAfter < 0; ++i) {
         // xclip stays as the clipboard's owner until the next copy takes over.
+        // Each copy owns the clipboard before the next starts, so the copies
+        // are made in their numbered order even when processes start late.
         auto owner = std::make_unique<QProcess>();
         owner->setProcessEnvironment(env);
-        owner->start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        owner->setProcessChannelMode(QProcess::MergedChannels);
+        owner->start(QStringLiteral("xclip"),
+                     {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         owner->write(QStringLiteral("burst copy %1").arg(i).toUtf8());
         owner->closeWriteChannel();
+        const bool owns = waitUntil(
+            [&] {
+                owner->waitForReadyRead(10);
+                return owner->peek(4096).contains("Waiting for selection requests");
+            },
+            5000);
         owners.push_back(std::move(owner));
+        ASSERT_TRUE(owns) << "xclip took the clipboard";
         QTest::qWait(40);
         if (killedAfter < 0 && i >= copies / 2 && (i >= latestKill || hasStoredACopy())) {
             ::kill(pid_t(kestrova.process().processId()), SIGKILL);
