@@ -234,9 +234,11 @@ TEST_F(X11PasteboardReadTest, HugeOffersAreCutAtTheLimit)
 {
     ownWithHelper(QStringLiteral("huge"));
     // About the byte cap, not the clock: deadlines generous enough for a
-    // loaded machine (the whole budget covers both reads of this copy).
+    // loaded machine (the whole budget covers both reads of this copy). The
+    // owner converts its 100 MB for every request before it answers, which
+    // took over 5 s in a sanitizer build under load.
     SelectionReadLimits patient;
-    patient.stepMs = 5000;
+    patient.stepMs = 20000;
     patient.totalMs = 60000;
     X11Pasteboard reader(patient);
     QElapsedTimer timer;
