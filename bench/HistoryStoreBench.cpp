@@ -221,6 +221,32 @@ void BM_HistoryStoreDelete1000(benchmark::State& state)
 }
 BENCHMARK(BM_HistoryStoreDelete1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The history limit lowered in Settings from 10,000 to 100 over the 100,000
+// items (the launch never prunes): the one main-loop turn that prunes 99,900
+// items from the database, memory and the images folder.
+void BM_HistoryStoreLimitLowered(benchmark::State& state)
+{
+    double peakGrowthMB = 0;
+    qsizetype kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Launched>(10'000);
+        s->settings.setHistoryLimit(100);
+        const qint64 startRss = statusKB("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        s->scheduler.runDue();
+        state.PauseTiming();
+        peakGrowthMB = double(statusKB("VmHWM") - startRss) / 1024;
+        kept = s->store->historyItems().size();
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_MB"] = peakGrowthMB;
+    state.counters["kept"] = double(kept);
+}
+BENCHMARK(BM_HistoryStoreLimitLowered)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_HistoryStoreClear(benchmark::State& state)
 {
     double peakGrowthMB = 0;

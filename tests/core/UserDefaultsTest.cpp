@@ -1,9 +1,14 @@
 #include "Core/Settings/IniUserDefaults.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -123,6 +128,66 @@ TEST(IniUserDefaults, ValuesReadBackWithTheirTypesAfterARealIniRoundTrip)
     EXPECT_FALSE(reread.object("removed").isValid());
     EXPECT_FALSE(reread.object("invalid").isValid());
     EXPECT_FALSE(reread.object("never.written").isValid());
+}
+
+// What a reader finds in the settings file: the nine stored settings, each
+// once with a value, or a description of what is wrong.
+QString wholeFileProblem(const QByteArray& content)
+{
+    static const QStringList keys = {
+        "kestrova.historyLimit",    "kestrova.launchAtLogin",         "kestrova.pastePlainTextByDefault",
+        "kestrova.ignoreConcealed", "kestrova.excludedBundleIDs",     "kestrova.hotkeyKeyCode",
+        "kestrova.hotkeyModifiers", "kestrova.showsCopyConfirmation", "kestrova.panelHeight"};
+    if (!content.endsWith('\n')) return QStringLiteral("cut short");
+    QStringList found;
+    for (const QByteArray& line : content.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0) continue;
+        if (line.size() == eq + 1) return QStringLiteral("empty value: ") + QString::fromUtf8(line);
+        found << QString::fromUtf8(line.left(eq));
+    }
+    std::sort(found.begin(), found.end());
+    QStringList expected = keys;
+    std::sort(expected.begin(), expected.end());
+    return found == expected ? QString() : QStringLiteral("keys: ") + found.join(u' ');
+}
+
+// Another process writes a burst of changes while this one reads the file;
+// a SIGKILL in the middle of it leaves the last whole file.
+TEST(IniUserDefaultsTest, KillDuringABurstOfChangesLeavesAWholeFileAndReadersNeverSeeAHalfOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Kestrova/Kestrova.conf");
+    QProcess writer;
+    writer.start(QStringLiteral(KESTROVA_HELPERS_DIR "/settings_writer"), {path});
+    ASSERT_TRUE(writer.waitForReadyRead(20000)) << "the writer did not start";
+
+    QSet<QByteArray> versions;
+    int reads = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 500 || versions.size() < 3) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray content = file.readAll();
+        ++reads;
+        const QString problem = wholeFileProblem(content);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString() << " after " << reads << " reads";
+        versions.insert(content);
+        if (elapsed.elapsed() > 20000) break;
+    }
+    ::kill(pid_t(writer.processId()), SIGKILL);
+    writer.waitForFinished(5000);
+    EXPECT_GE(versions.size(), 3) << "the file hardly changed during the burst";
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString problem = wholeFileProblem(file.readAll());
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    // The program's own reading of it after the kill.
+    const IniUserDefaults reread(copyOf(path, dir));
+    EXPECT_TRUE(reread.integer(QStringLiteral("kestrova.hotkeyKeyCode")).has_value());
+    EXPECT_TRUE(reread.stringList(QStringLiteral("kestrova.excludedBundleIDs")).has_value());
 }
 
 } // namespace

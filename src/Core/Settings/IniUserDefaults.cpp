@@ -10,7 +10,12 @@ UserDefaults& UserDefaults::standard()
 
 IniUserDefaults::IniUserDefaults() : IniUserDefaults(defaultFilePath()) {}
 
-IniUserDefaults::IniUserDefaults(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
+IniUserDefaults::IniUserDefaults(const QString& filePath) : m_settings(filePath, QSettings::IniFormat)
+{
+    // Another Kestrova (a second launch, the self-test) may read the file
+    // while this one writes it: every sync replaces it whole, never in place.
+    m_settings.setAtomicSyncRequired(true);
+}
 
 QString IniUserDefaults::defaultFilePath()
 {

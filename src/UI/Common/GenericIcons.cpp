@@ -34,4 +34,10 @@ QIcon forFile(const QString& path)
     return themed(QMimeDatabase().mimeTypeForFile(info), QAbstractFileIconProvider::File);
 }
 
+QIcon application()
+{
+    return themed(QMimeDatabase().mimeTypeForName(QStringLiteral("application/x-executable")),
+                  QAbstractFileIconProvider::Computer);
+}
+
 } // namespace GenericIcons

@@ -11,4 +11,6 @@ QIcon data();
 // The file at the path, by its MIME type (from its name when it cannot be
 // read); a folder gets the folder icon.
 QIcon forFile(const QString& path);
+// An application that cannot be found (application/x-executable).
+QIcon application();
 } // namespace GenericIcons

@@ -12,6 +12,9 @@ const QHash<quint32, QString>& keyNames();
 // Modifier symbols in the fixed order ⌃ ⌥ ⇧ ⌘, then the key's name; the empty
 // string for a key code without a name, whatever the modifiers.
 QString string(quint32 keyCode, quint32 carbonModifiers);
+// The pages' reading of the stored shelf shortcut: its string, or the default
+// shortcut's when the key has no name.
+QString stringOrDefault(quint32 keyCode, quint32 carbonModifiers);
 } // namespace ShortcutDisplay
 
 // The Carbon mask of a key event's modifiers; every other flag is dropped.
