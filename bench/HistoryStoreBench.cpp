@@ -223,11 +223,14 @@ BENCHMARK(BM_HistoryStoreDelete1000)->Unit(benchmark::kMillisecond)->Iterations(
 
 // The history limit lowered in Settings from 10,000 to 100 over the 100,000
 // items (the launch never prunes): the one main-loop turn that prunes 99,900
-// items from the database, memory and the images folder.
+// items, timed; the database and the images folder follow on the pruner's
+// thread (waited for, untimed; bg_ms is its time).
 void BM_HistoryStoreLimitLowered(benchmark::State& state)
 {
     double peakGrowthMB = 0;
+    double backgroundMs = 0;
     qsizetype kept = 0;
+    qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = std::make_unique<Launched>(10'000);
@@ -237,13 +240,20 @@ void BM_HistoryStoreLimitLowered(benchmark::State& state)
         state.ResumeTiming();
         s->scheduler.runDue();
         state.PauseTiming();
+        QElapsedTimer background;
+        background.start();
+        s->store->waitForPruning();
+        backgroundMs = double(background.elapsed());
         peakGrowthMB = double(statusKB("VmHWM") - startRss) / 1024;
+        rows = s->db->loadAll().items.size();
         kept = s->store->historyItems().size();
         s.reset();
         state.ResumeTiming();
     }
     state.counters["peak_growth_MB"] = peakGrowthMB;
     state.counters["kept"] = double(kept);
+    state.counters["rows"] = double(rows);
+    state.counters["bg_ms"] = backgroundMs;
 }
 BENCHMARK(BM_HistoryStoreLimitLowered)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -100,6 +100,40 @@ TEST_F(HistoryStoreHistoryTest, TheLimitPrunesMemoryDatabaseAndFilesButNeverPinb
     EXPECT_EQ(s.selectedItemID(), s.items().first().id);
 }
 
+// A limit lowered far below the history: memory follows on the next turn,
+// the file and the images folder on the pruner's thread, and captures made
+// meanwhile leave the file at the limit too.
+TEST_F(HistoryStoreHistoryTest, ALoweredLimitPrunesMemoryAtOnceAndTheFileInTheBackground)
+{
+    HistoryStore& s = open();
+    const ClipboardItem oldest = image(t0, 100);
+    s.addCapturedItem(oldest);
+    const Pinboard board = s.createPinboard(QStringLiteral("Keep"), QStringLiteral("red"));
+    s.addItems({oldest.id}, board.id);
+    const ClipboardItem copy = s.itemsIn(board.id).first();
+    for (int i = 1; i < 1200; ++i)
+        s.addCapturedItem(text(QStringLiteral("item %1").arg(i), t0 + i));
+    s.setSelectedItemID(oldest.id);
+
+    settings.setHistoryLimit(10);
+    EXPECT_EQ(s.historyItems().size(), 1200) << "pruned before a later turn";
+    scheduler.runDue();
+    EXPECT_EQ(s.historyItems().size(), 10);
+    EXPECT_EQ(s.historyItems().first().plainText, QStringLiteral("item 1199"));
+    EXPECT_EQ(s.selectedItemID(), s.items().first().id);
+    s.addCapturedItem(text(QStringLiteral("during"), t0 + 5000));
+    EXPECT_EQ(s.historyItems().size(), 10);
+
+    s.waitForPruning();
+    const QList<ClipboardItem> rows = stored().items;
+    EXPECT_EQ(rows.size(), 11); // ten history items and the pinboard copy
+    EXPECT_EQ(rows.first().plainText, QStringLiteral("during"));
+    EXPECT_TRUE(storedItemIDs().contains(copy.id));
+    EXPECT_FALSE(imageFileExists(oldest.imageFileName));
+    EXPECT_FALSE(imageFileExists(oldest.thumbFileName));
+    EXPECT_TRUE(imageFileExists(copy.imageFileName));
+}
+
 TEST_F(HistoryStoreHistoryTest, NoLimitAndRefreshesNeverPrune)
 {
     HistoryStore& s = open();

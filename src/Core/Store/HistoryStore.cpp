@@ -3,12 +3,12 @@
 // HistoryStorePinboards.cpp.
 #include "Core/Store/HistoryStore.h"
 
+#include "Core/Log.h"
+#include "Core/Models/UuidText.h"
+#include "Core/Search/SearchEngine.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/ImageStorage.h"
-#include "Core/Log.h"
-#include "Core/Search/SearchEngine.h"
-#include "Core/Models/UuidText.h"
 
 #include <QCollator>
 #include <QSet>
@@ -39,7 +39,7 @@ void sortPinboards(QList<Pinboard>& pinboards)
 HistoryStore::HistoryStore(Database& database, AppSettings& settings, QString imagesDirectory, Clock& clock,
                            Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_database(database), m_settings(settings), m_imagesDirectory(std::move(imagesDirectory)),
-      m_clock(clock), m_scheduler(scheduler)
+      m_pruner(database.filePath().parent_path(), m_imagesDirectory), m_clock(clock), m_scheduler(scheduler)
 {
     try {
         Database::Contents contents = m_database.loadAll();

@@ -1,9 +1,10 @@
 #pragma once
-#include "Core/Models/ClipboardItem.h"
 #include "Core/Clock.h"
+#include "Core/Models/ClipboardItem.h"
 #include "Core/Models/PanelTab.h"
 #include "Core/Models/Pinboard.h"
 #include "Core/Scheduler.h"
+#include "Core/Store/HistoryPruner.h"
 
 #include <QList>
 #include <QObject>
@@ -94,7 +95,12 @@ class HistoryStore : public QObject {
     void addCapturedItem(ClipboardItem item);
     // Prunes the history to AppSettings::historyLimit() (0: no limit) in the
     // database, memory and the images folder. Pinboard copies never count.
+    // More than a few hundred items beyond the limit (a lowered limit) leave
+    // memory at once and the database and the images folder on a thread of
+    // their own (see HistoryPruner), as does every prune while one runs.
     void applyHistoryLimit();
+    // Waits until pruned rows and files are gone from the disk.
+    void waitForPruning() { m_pruner.waitForDone(); }
     // Deletes history items or pinboard copies; unknown ids are ignored.
     void deleteItems(const QList<QUuid>& ids);
     // Deletes every history item; pinboard copies stay.
@@ -147,6 +153,9 @@ class HistoryStore : public QObject {
     bool removeItems(const QSet<QUuid>& ids);
     // The history items after the newest `count` of them, in list order.
     QList<ClipboardItem> historyItemsBeyond(qsizetype count) const;
+    // Drops the history items beyond the limit from memory now and hands
+    // their rows and files to the pruner.
+    void pruneInBackground(int limit);
     bool containsItem(const QUuid& id) const;
     void deleteImageFiles(const QList<ClipboardItem>& items) const;
     std::optional<QString> duplicateImageFile(const std::optional<QString>& fileName, const ClipboardItem& source,
@@ -156,6 +165,7 @@ class HistoryStore : public QObject {
     Database& m_database;
     AppSettings& m_settings;
     QString m_imagesDirectory;
+    HistoryPruner m_pruner;
     Clock& m_clock;
     Scheduler& m_scheduler;
     std::function<QUuid()> m_newID = [] { return QUuid::createUuid(); };

@@ -81,10 +81,28 @@ void HistoryStore::addCapturedItem(ClipboardItem item)
     applyHistoryLimit();
 }
 
+namespace {
+// Beyond this many items a prune leaves the main thread.
+constexpr qsizetype kForegroundPruneCount = 400;
+} // namespace
+
 void HistoryStore::applyHistoryLimit()
 {
     const int limit = m_settings.historyLimit();
     if (limit <= 0) return;
+    // While the pruner works the file still holds its rows: a prune here
+    // would find them all beyond the limit and delete them on this thread.
+    if (m_pruner.isBusy()) {
+        pruneInBackground(limit);
+        return;
+    }
+    qsizetype history = 0;
+    for (const ClipboardItem& item : std::as_const(m_items))
+        history += item.pinboardID ? 0 : 1;
+    if (history - limit > kForegroundPruneCount) {
+        pruneInBackground(limit);
+        return;
+    }
     QList<ClipboardItem> pruned;
     try {
         pruned = m_database.pruneHistory(limit);
@@ -103,6 +121,23 @@ void HistoryStore::applyHistoryLimit()
     const QSet<QUuid> prunedIDs = idSetOf(pruned);
     removeItems(prunedIDs);
     deleteImageFiles(pruned);
+    if (m_selectedItemID && prunedIDs.contains(*m_selectedItemID)) selectFirstVisibleItem();
+}
+
+void HistoryStore::pruneInBackground(int limit)
+{
+    // Ids and file names only: copying 100,000 items costs more than the rest.
+    QList<HistoryPruner::Row> rows;
+    QSet<QUuid> prunedIDs;
+    qsizetype seen = 0;
+    for (const ClipboardItem& item : std::as_const(m_items)) {
+        if (item.pinboardID || seen++ < limit) continue;
+        rows.append({item.id, item.imageFileName, item.thumbFileName});
+        prunedIDs.insert(item.id);
+    }
+    if (rows.isEmpty()) return;
+    removeItems(prunedIDs);
+    m_pruner.prune(rows);
     if (m_selectedItemID && prunedIDs.contains(*m_selectedItemID)) selectFirstVisibleItem();
 }
 
