@@ -16,6 +16,7 @@
 #include "Platform/ActivationPolicy.h"
 #include "Platform/UpdaterBackend.h"
 #include "Platform/Workspace.h"
+#include "UI/MainWindow/SettingsWindowController.h"
 #include "UI/Shelf/CardAppIconCache.h"
 #include "UI/Shelf/PanelController.h"
 
@@ -227,6 +228,7 @@ void AppDelegate::createMainWindowController()
         BuildInfo::current().buildNumber,
     };
     m_mainWindow = std::make_unique<MainWindowController>(std::move(platform));
+    SettingsWindowController::installPages(*m_mainWindow);
     // Orders the main window out, then shows or hides the shelf.
     m_mainWindow->configure(m_store.get(), [self] {
         if (!self) return;
@@ -252,9 +254,7 @@ void AppDelegate::installMainMenu()
 
 void AppDelegate::showSettings()
 {
-    if (!m_store || !m_mainWindow) return;
-    if (!m_mainWindow->store()) m_mainWindow->setStore(m_store.get());
-    m_mainWindow->show(MainTab::settings);
+    if (m_store) SettingsWindowController::shared().show(*m_store);
 }
 
 void AppDelegate::hideApplication()

@@ -11,7 +11,8 @@ PrivateXServer::PrivateXServer(Options options)
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
     QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"),         QStringLiteral("-nolisten"),
                           QStringLiteral("tcp"),        QStringLiteral("-noreset"),  QStringLiteral("-screen"),
-                          QStringLiteral("0"),          QStringLiteral("640x480x24")};
+                          QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(options.screen.width()).arg(options.screen.height())};
     if (!options.xtest) arguments << QStringLiteral("-extension") << QStringLiteral("XTEST");
     m_xvfb.start(QStringLiteral("Xvfb"), arguments);
     if (!m_xvfb.waitForStarted(10000)) return;

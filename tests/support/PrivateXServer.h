@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 
 // An X server of one test's own (Xvfb; no window manager unless asked). Tests that grab
@@ -15,6 +16,8 @@ class PrivateXServer {
         bool windowManager = false;
         // trayer, a system tray for the status item.
         bool tray = false;
+        // Tests of the main window (780 x 540) ask for a larger screen.
+        QSize screen{640, 480};
     };
 
     PrivateXServer() : PrivateXServer(Options{}) {}

@@ -103,8 +103,7 @@ const QUrl& WelcomeView::documentationURL()
 
 QString WelcomeView::shelfShortcut(quint32 keyCode, quint32 carbonModifiers)
 {
-    const QString text = ShortcutDisplay::string(keyCode, carbonModifiers);
-    return text.isEmpty() ? QStringLiteral("⇧⌘V") : text;
+    return ShortcutDisplay::stringOrDefault(keyCode, carbonModifiers);
 }
 
 QString WelcomeView::accessibilityDetail(const AccessibilityStatus& status)
