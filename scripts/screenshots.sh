@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program on a virtual display:
-# docs/images/welcome.png (first launch), docs/images/about.png and
-# docs/images/shelf.png (the shelf over a demo history, which the benchmark
-# program writes: build the benchmarks too).
+# docs/images/welcome.png (first launch), about.png, settings.png,
+# shortcuts.png and docs/images/shelf.png (the shelf over a demo history, which
+# the benchmark program writes: build the benchmarks too).
 #   scripts/screenshots.sh [build/src/kestrova]
 # Each shot is a function below; add one per window and list it in `shots`.
 set -euo pipefail
@@ -65,6 +65,26 @@ shot_about() {
   import -window "$id" docs/images/about.png
 }
 
+shot_settings() {
+  local id
+  id=$(window_named Kestrova)
+  # Settings from the menu's shortcut: the General section.
+  xdotool windowfocus --sync "$id" key ctrl+comma
+  xdotool mousemove --window "$id" 600 500
+  sleep 0.6
+  import -window "$id" docs/images/settings.png
+}
+
+shot_shortcuts() {
+  local id
+  id=$(window_named Kestrova)
+  # The sidebar's Shortcuts row.
+  xdotool mousemove --window "$id" 80 138 click 1
+  xdotool mousemove --window "$id" 600 20
+  sleep 0.6
+  import -window "$id" docs/images/shortcuts.png
+}
+
 # The shelf over a demo history of a few hundred copies of every kind,
 # opened with the hot key that the settings hold.
 shot_shelf() {
@@ -91,7 +111,7 @@ shot_shelf() {
   import -window "$id" docs/images/shelf.png
 }
 
-shots=(shot_welcome shot_about shot_shelf)
+shots=(shot_welcome shot_about shot_settings shot_shortcuts shot_shelf)
 for shot in "${shots[@]}"; do
   "$shot"
 done

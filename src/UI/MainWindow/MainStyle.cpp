@@ -1,6 +1,7 @@
 #include "UI/MainWindow/MainStyle.h"
 
-#include <QApplication>
+#include "UI/Common/Fonts.h"
+#include "UI/MainWindow/Brand.h"
 
 namespace MainStyle {
 
@@ -11,9 +12,7 @@ QColor primary(const QPalette& palette)
 
 QColor primary(const QPalette& palette, qreal opacity)
 {
-    QColor color = primary(palette);
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
+    return Brand::withOpacity(primary(palette), opacity);
 }
 
 QColor secondary(const QPalette& palette)
@@ -36,13 +35,9 @@ QColor destructive()
     return QColor(0xD7, 0x3A, 0x31);
 }
 
-QFont font(qreal pixelSize, QFont::Weight weight)
+QFont font(qreal size, QFont::Weight weight)
 {
-    QFont font = QApplication::font();
-    // Qt sizes fonts in whole pixels: 12.5 becomes 13.
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
+    return Fonts::system(size, weight);
 }
 
 QFont caption()
