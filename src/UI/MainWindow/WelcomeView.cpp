@@ -103,7 +103,8 @@ const QUrl& WelcomeView::documentationURL()
 
 QString WelcomeView::shelfShortcut(quint32 keyCode, quint32 carbonModifiers)
 {
-    return ShortcutDisplay::stringOrDefault(keyCode, carbonModifiers);
+    const QString text = ShortcutDisplay::string(keyCode, carbonModifiers);
+    return text.isEmpty() ? QStringLiteral("⇧⌘V") : text;
 }
 
 QString WelcomeView::accessibilityDetail(const AccessibilityStatus& status)
