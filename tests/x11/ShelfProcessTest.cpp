@@ -6,15 +6,9 @@
 #include "x11/KestrovaProcess.h"
 #include "x11/X11TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <algorithm>
-#include <cstdio>
-#include <iterator>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -200,80 +194,6 @@ TEST_F(ShelfProcessTest, EscapeClosesOneLayerPerPressAndAClickOnAnotherWindowHid
                          QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")}));
     EXPECT_TRUE(shelfHides());
     EXPECT_TRUE(target->lines().filter(QStringLiteral("PASTE")).isEmpty());
-}
-
-} // namespace
-
-namespace {
-
-// Keys pressed through XTEST from this process: the moment of the press is known.
-class FakeKeyboard {
-  public:
-    FakeKeyboard() : m_display(XOpenDisplay(nullptr)) {}
-    ~FakeKeyboard()
-    {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    Display* display() const { return m_display; }
-    void chord(std::initializer_list<const char*> keysyms)
-    {
-        for (const char* name : keysyms)
-            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XStringToKeysym(name)), True, CurrentTime);
-        for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it)
-            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XStringToKeysym(*it)), False, CurrentTime);
-        XFlush(m_display);
-    }
-    bool isViewable(Window window)
-    {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
-    }
-
-  private:
-    Display* m_display;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The figures of docs/PERFORMANCE.md; run with KESTROVA_MEASURE=1.
-TEST_F(ShelfProcessTest, MeasureReturnToPastedTextAndHotKeyToShelf)
-{
-    if (qEnvironmentVariableIntValue("KESTROVA_MEASURE") != 1) GTEST_SKIP() << "set KESTROVA_MEASURE=1";
-    copy(QStringLiteral("measured copy"));
-    startTarget();
-    FakeKeyboard keyboard;
-    ASSERT_TRUE(keyboard.display());
-    std::vector<double> pastes, opens;
-    for (int i = 0; i < 10; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        keyboard.chord({"Control_L", "Alt_L", "v"});
-        Window shelf = 0;
-        while (clock.elapsed() < 5000) {
-            const QString id = visibleShelf().isEmpty() ? QString() : visibleShelf();
-            if (!id.isEmpty()) shelf = Window(id.toULong());
-            if (shelf && keyboard.isViewable(shelf)) break;
-        }
-        opens.push_back(clock.nsecsElapsed() / 1e6);
-        ASSERT_TRUE(waitUntil([] { return xdotoolOutput({QStringLiteral("getactivewindow")}) == visibleShelf(); }));
-        QTest::qWait(300);
-        clock.restart();
-        keyboard.chord({"Return"});
-        QProcess& helper = target->process();
-        while (!helper.canReadLine() || !helper.peek(1 << 16).contains("PASTE")) {
-            if (clock.elapsed() > 5000) break;
-            helper.waitForReadyRead(1);
-        }
-        pastes.push_back(clock.nsecsElapsed() / 1e6);
-        ASSERT_EQ(nextPaste().text, QStringLiteral("measured copy"));
-        ASSERT_TRUE(shelfHides());
-    }
-    std::printf("MEASURE hot key to shelf mapped: median %.1f ms (first %.1f ms)\n", median(opens), opens.front());
-    std::printf("MEASURE Return to text in the target: median %.1f ms\n", median(pastes));
 }
 
 } // namespace

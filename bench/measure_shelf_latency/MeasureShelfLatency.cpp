@@ -1,0 +1,280 @@
+// Measures the shelf end to end on an X server of its own (Xvfb + openbox):
+// from the hot key to the shelf's window mapped, and from Return in the shelf
+// to the text arriving in a helper window that pastes as an application
+// does. Prints the median of ten rounds of each.
+//   measure_shelf_latency [ROUNDS]
+#include "support/PrivateXServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+const char* const copiedText = "measured copy";
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The program's home: its own history, settings with the hot key Ctrl+Alt+V
+// and no Welcome window.
+class Home {
+  public:
+    Home()
+    {
+        QDir().mkpath(m_root.path() + QStringLiteral("/config/Kestrova"));
+        QDir().mkpath(m_root.path() + QStringLiteral("/runtime"));
+        QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile settings(m_root.path() + QStringLiteral("/config/Kestrova/Kestrova.conf"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
+    }
+    QProcessEnvironment environment(const QByteArray& display) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_root.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.path() + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.path() + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    }
+    QString path() const { return m_root.path(); }
+    // The copy is in the history.
+    bool holds(const char* text) const
+    {
+        const QByteArray path = QFile::encodeName(m_root.path() + QStringLiteral("/data/Kestrova/kestrova.sqlite3"));
+        sqlite3* db = nullptr;
+        int count = 0;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items WHERE plain_text = ?", -1, &statement, nullptr) ==
+                SQLITE_OK) {
+                sqlite3_bind_text(statement, 1, text, -1, SQLITE_STATIC);
+                if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return count > 0;
+    }
+
+  private:
+    QTemporaryDir m_root;
+};
+
+// Keys pressed and windows watched from this process: the moment of the press is known.
+class XClient {
+  public:
+    explicit XClient(const QByteArray& display) : m_display(XOpenDisplay(display.constData())) {}
+    ~XClient()
+    {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+    void chord(std::initializer_list<const char*> keysyms)
+    {
+        for (const char* name : keysyms)
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XStringToKeysym(name)), True, CurrentTime);
+        for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it)
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XStringToKeysym(*it)), False, CurrentTime);
+        XFlush(m_display);
+    }
+    // A client window with that title, mapped or not; 0 when there is none.
+    Window find(const char* title) { return find(DefaultRootWindow(m_display), title); }
+    bool isViewable(Window window)
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+    Window activeWindow()
+    {
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        Window active = 0;
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                               XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &remaining, &data) == Success &&
+            data && count == 1)
+            active = *reinterpret_cast<Window*>(data);
+        if (data) XFree(data);
+        return active;
+    }
+
+  private:
+    Window find(Window window, const char* title)
+    {
+        char* name = nullptr;
+        if (XFetchName(m_display, window, &name) && name) {
+            const bool same = std::strcmp(name, title) == 0;
+            XFree(name);
+            if (same) return window;
+        }
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(m_display, window, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i)
+                found = find(children[i], title);
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    Display* m_display;
+};
+
+// A program that runs until the measurement ends; its output, line by line,
+// or all of it in a log file.
+class Program {
+  public:
+    Program(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+            const QString& logFile = {})
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!logFile.isEmpty()) {
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.setStandardOutputFile(logFile);
+        }
+        m_process.start(program, arguments);
+        m_process.waitForStarted(5000);
+    }
+    ~Program()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    QProcess& process() { return m_process; }
+    // The next line starting with the prefix, or empty when none came in time.
+    QByteArray waitForLine(const QByteArray& prefix, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith(prefix)) return line;
+            }
+            m_process.waitForReadyRead(1);
+        }
+        return {};
+    }
+
+  private:
+    QProcess m_process;
+};
+
+int fail(const char* why)
+{
+    std::fprintf(stderr, "measure_shelf_latency: %s\n", why);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+
+    PrivateXServer server({.windowManager = true});
+    if (!server.isRunning()) return fail("Xvfb did not start");
+    Home home;
+    const QProcessEnvironment environment = home.environment(server.displayName());
+    XClient screen(server.displayName());
+    if (!screen.isOpen()) return fail("cannot open the display");
+
+    // The program's log goes to a file, read until the hot key is registered.
+    const QString log = home.path() + QStringLiteral("/kestrova.log");
+    const Program kestrova(QStringLiteral(KESTROVA_BINARY), {}, environment, log);
+    auto logged = [&](const char* line) {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(line);
+    };
+    if (!waitUntil([&] { return logged("Running without an update feed"); }, 20000)) {
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", file.readAll().constData());
+        return fail("the program did not start");
+    }
+
+    // Another program copies, with no window in front, and keeps the clipboard.
+    Program owner(QStringLiteral("xclip"),
+                  {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, environment,
+                  QProcess::nullDevice());
+    owner.process().write(copiedText);
+    owner.process().waitForBytesWritten(5000);
+    owner.process().closeWriteChannel();
+    if (!waitUntil([&] { return home.holds(copiedText); }, 10000)) return fail("the copy was not captured");
+
+    Program target(QStringLiteral(PASTE_TARGET_BINARY), {QStringLiteral("--read-clipboard")}, environment);
+    const QByteArray ready = target.waitForLine("READY", 10000);
+    if (ready.isEmpty()) return fail("the paste target did not start");
+    const Window targetWindow = ready.split(' ').value(1).toULong();
+    if (!waitUntil([&] { return screen.activeWindow() == targetWindow; }, 10000))
+        return fail("the paste target is not in front");
+
+    std::vector<double> opens, pastes;
+    Window shelf = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        screen.chord({"Control_L", "Alt_L", "v"});
+        if (!waitUntil(
+                [&] {
+                    if (!shelf) shelf = screen.find("Kestrova Shelf");
+                    return shelf && screen.isViewable(shelf);
+                },
+                5000))
+            return fail("the shelf did not open");
+        opens.push_back(clock.nsecsElapsed() / 1e6);
+        // Return once the shelf has the keyboard and its slide has ended.
+        if (!waitUntil([&] { return screen.activeWindow() == shelf; }, 5000)) return fail("the shelf has no focus");
+        QThread::msleep(300);
+
+        clock.restart();
+        screen.chord({"Return"});
+        const QByteArray paste = target.waitForLine("PASTE ", 5000);
+        pastes.push_back(clock.nsecsElapsed() / 1e6);
+        if (QUrl::fromPercentEncoding(paste.split(' ').value(2)) != QLatin1String(copiedText))
+            return fail("the target received something else");
+        if (!waitUntil([&] { return !screen.isViewable(shelf) && screen.activeWindow() == targetWindow; }, 5000))
+            return fail("the shelf did not hide");
+    }
+    std::printf("hot key to shelf mapped: median %.1f ms (first %.1f ms), %d rounds\n", median(opens), opens.front(),
+                rounds);
+    std::printf("Return to text in the target: median %.1f ms, %d rounds\n", median(pastes), rounds);
+    return 0;
+}
