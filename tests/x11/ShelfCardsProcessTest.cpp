@@ -120,6 +120,10 @@ class ShelfCardsProcessTest : public ::testing::Test {
         home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\n"
                            "kestrova.hotkeyModifiers=2304\nkestrova.panelHeight=360\n");
 
+        // The pointer rests on the desktop, above where the shelf will be, so
+        // no card opens under it hovered.
+        ASSERT_TRUE(
+            server.xdotool({QStringLiteral("mousemove"), QString::number(screenWidth - 20), QStringLiteral("10")}));
         // Another application's window is in front.
         target =
             std::make_unique<RunningProgram>(helper("paste_target"), QStringList{QStringLiteral("--read-clipboard")},
