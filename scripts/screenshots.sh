@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program on a virtual display:
 # docs/images/welcome.png (first launch), about.png, settings.png,
-# shortcuts.png and docs/images/shelf.png (the shelf over a demo history, which
-# the benchmark program writes: build the benchmarks too).
+# shortcuts.png, docs/images/shelf.png (the shelf over a demo history, which
+# the benchmark program writes: build the benchmarks too) and preview.png (the
+# preview of its image card, opened with Space).
 #   scripts/screenshots.sh [build/src/kestrova]
 # Each shot is a function below; add one per window and list it in `shots`.
 set -euo pipefail
@@ -111,7 +112,18 @@ shot_shelf() {
   import -window "$id" docs/images/shelf.png
 }
 
-shots=(shot_welcome shot_about shot_settings shot_shortcuts shot_shelf)
+# The shelf left open by shot_shelf: the second card (an image), previewed.
+shot_preview() {
+  local id
+  id=$(window_named "Kestrova Shelf")
+  xdotool key Right
+  sleep 0.3
+  xdotool key space
+  sleep 1 # the fade-in and the image
+  import -window "$id" docs/images/preview.png
+}
+
+shots=(shot_welcome shot_about shot_settings shot_shortcuts shot_shelf shot_preview)
 for shot in "${shots[@]}"; do
   "$shot"
 done

@@ -34,6 +34,9 @@ constexpr Entry table[] = {
     {"info.circle", "dialog-information-symbolic", "status", 1.0},
     {"checkmark.circle.fill", "emblem-ok-symbolic", "emblems", 1.0},
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic", "status", 1.0},
+    // The preview's failed image and link.
+    {"exclamationmark.triangle", "dialog-warning-symbolic", "status", 1.0},
+    {"link.circle.fill", nullptr, nullptr, 1.2},
     {"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic", "emblems", 1.0},
     {"clock.arrow.circlepath", "document-open-recent-symbolic", "actions", 1.0},
     {"safari", "web-browser-symbolic", "legacy", 1.0},

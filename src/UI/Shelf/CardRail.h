@@ -57,6 +57,9 @@ class CardRail : public QListView {
     void scrollToSelection(const std::optional<QUuid>& id);
     QVariantAnimation* scrollAnimation() const { return m_scroll; }
     ThumbnailLoader& thumbnails() const { return *m_thumbnails; }
+    // The shelf's icon caches, shared with the preview.
+    CardAppIconCache& appIcons() const { return *m_appIcons; }
+    CardFileIconCache& fileIcons() const { return *m_fileIcons; }
 
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;

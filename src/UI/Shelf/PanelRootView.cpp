@@ -7,6 +7,7 @@
 #include "UI/Shelf/CardRail.h"
 #include "UI/Shelf/EmptyStateView.h"
 #include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/Preview/PreviewLayer.h"
 #include "UI/Shelf/SearchRow.h"
 #include "UI/Shelf/Theme.h"
 
@@ -101,6 +102,13 @@ PanelRootView::PanelRootView(HistoryStore& store, PanelController& controller, Q
     m_content->addWidget(m_rail);
     m_content->addWidget(m_emptyState);
     column->addWidget(contentArea, 1);
+
+    // Over the whole column, header included; out of the layout.
+    m_previewLayer = new PreviewLayer(controller,
+                                      {m_rail->appIcons(), m_rail->fileIcons(),
+                                       [&store](const ClipboardItem& item) { return store.completeItem(item); },
+                                       [&controller](const QUrl& url) { return controller.workspace().openURL(url); }},
+                                      this);
 
     m_searchTransition = new QVariantAnimation(this);
     m_searchTransition->setDuration(transitionMs);
@@ -219,6 +227,16 @@ void PanelRootView::refresh()
     m_searchRow->refresh();
     m_rail->refreshSelection();
     updateSearchVisibility();
+    updatePreview();
+}
+
+void PanelRootView::updatePreview()
+{
+    const std::optional<ClipboardItem> item = m_controller.isPreviewShown() ? selectedItem() : std::nullopt;
+    if (item)
+        m_previewLayer->present(*item);
+    else
+        m_previewLayer->dismiss();
 }
 
 void PanelRootView::updateSearchVisibility()
@@ -265,6 +283,7 @@ void PanelRootView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     for (QWidget* child : m_searchArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->resize(width(), child->height());
+    m_previewLayer->setGeometry(rect());
     updateMask();
 }
 

@@ -9,6 +9,7 @@ class CardRail;
 class EmptyStateView;
 class HistoryStore;
 class PanelController;
+class PreviewLayer;
 class QStackedLayout;
 class QVariantAnimation;
 class SearchRow;
@@ -26,7 +27,7 @@ class PanelRootView : public QWidget {
     static constexpr int searchRowHeight = 34;
     static constexpr int separatorHeight = 1;
     static constexpr double outlineRadius = 16;
-    // Showing and hiding the search row (and later the preview).
+    // Showing and hiding the search row and the preview.
     static constexpr int transitionMs = 160;
 
     // Store and controller must outlive the view.
@@ -63,6 +64,8 @@ class PanelRootView : public QWidget {
     SearchRow* searchRow() const { return m_searchRow; }
     CardRail* cardRail() const { return m_rail; }
     EmptyStateView* emptyState() const { return m_emptyState; }
+    // Over everything while the preview of the selected item is open.
+    PreviewLayer* previewLayer() const { return m_previewLayer; }
     // The running or last show/hide of the search row.
     QVariantAnimation* searchTransition() const { return m_searchTransition; }
 
@@ -73,6 +76,7 @@ class PanelRootView : public QWidget {
   private:
     void scheduleRefresh();
     void updateSearchVisibility();
+    void updatePreview();
     void updateMask();
     void focusSearch();
 
@@ -91,4 +95,5 @@ class PanelRootView : public QWidget {
     CardRail* m_rail = nullptr;
     EmptyStateView* m_emptyState = nullptr;
     QVariantAnimation* m_searchTransition = nullptr;
+    PreviewLayer* m_previewLayer = nullptr;
 };

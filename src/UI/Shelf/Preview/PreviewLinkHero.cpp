@@ -1,0 +1,73 @@
+#include "UI/Shelf/Preview/PreviewLinkHero.h"
+
+#include "UI/Common/Fonts.h"
+#include "UI/Common/SymbolGlyph.h"
+#include "UI/Shelf/CardFormat.h"
+#include "UI/Shelf/Preview/CapsuleButton.h"
+#include "UI/Shelf/Preview/ElidedLabel.h"
+#include "UI/Shelf/Theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int spacing = 14;
+constexpr int sidePadding = 24;
+constexpr int urlMaxWidth = 640;
+constexpr int urlMaxLines = 4;
+
+} // namespace
+
+PreviewLinkHero::PreviewLinkHero(const ClipboardItem& item, Opener open, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("previewLink"));
+    m_title = CardFormat::host(item).value_or(QStringLiteral("Link"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    column->setSpacing(spacing);
+    column->addStretch(1);
+    column->addWidget(new SymbolGlyph(QStringLiteral("link.circle.fill"), 40, Theme::selection(), this), 0,
+                      Qt::AlignHCenter);
+    column->addWidget(new ElidedLabel(m_title, Fonts::system(20, QFont::DemiBold, this), Theme::primaryText(),
+                                      Qt::ElideMiddle, Qt::AlignHCenter, this));
+
+    // Whatever was copied is shown as text, never as markup.
+    m_url = new QLabel(this);
+    m_url->setObjectName(QStringLiteral("previewLinkText"));
+    m_url->setTextFormat(Qt::PlainText);
+    m_url->setText(item.urlString.value_or(item.plainText.value_or(QString())));
+    m_url->setWordWrap(true);
+    m_url->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_url->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_url->setFont(Fonts::system(12, QFont::Normal, this));
+    QPalette colors = m_url->palette();
+    colors.setColor(QPalette::WindowText, Theme::secondaryText());
+    m_url->setPalette(colors);
+    m_url->setMaximumWidth(urlMaxWidth);
+    m_url->setMaximumHeight(QFontMetrics(m_url->font()).lineSpacing() * urlMaxLines);
+    m_url->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred, at most 640 wide: the stretches share what is left.
+    auto* urlRow = new QHBoxLayout;
+    urlRow->addStretch(1);
+    urlRow->addWidget(m_url, 100);
+    urlRow->addStretch(1);
+    column->addLayout(urlRow);
+
+    if (const std::optional<QUrl> url = CardFormat::url(item)) {
+        m_open =
+            new CapsuleButton(QStringLiteral("safari"), QStringLiteral("Open in Browser"), Theme::selection(), this);
+        m_open->setObjectName(QStringLiteral("openInBrowser"));
+        connect(m_open, &QAbstractButton::clicked, this, [open = std::move(open), url = *url] {
+            if (open) open(url);
+        });
+        column->addWidget(m_open, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+}
+
+QString PreviewLinkHero::title() const
+{
+    return m_title;
+}

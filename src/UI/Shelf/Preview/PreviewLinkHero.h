@@ -1,0 +1,28 @@
+#pragma once
+#include "Core/Models/ClipboardItem.h"
+
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+
+// A link item: the link symbol, its host (or "Link"), the link's text,
+// selectable, and "Open in Browser" when the text parses as a URL.
+class PreviewLinkHero : public QWidget {
+  public:
+    using Opener = std::function<void(const QUrl&)>;
+
+    PreviewLinkHero(const ClipboardItem& item, Opener open, QWidget* parent = nullptr);
+
+    QString title() const;
+    QLabel* urlLabel() const { return m_url; }
+    // None when the link's text is no URL.
+    QAbstractButton* openButton() const { return m_open; }
+
+  private:
+    QString m_title;
+    QLabel* m_url = nullptr;
+    QAbstractButton* m_open = nullptr;
+};
