@@ -14,8 +14,11 @@
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/PasteboardType.h"
+#include "UI/Shelf/CardRail.h"
 #include "UI/Shelf/KestrovaPanel.h"
 #include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/PanelRootView.h"
+#include "UI/Shelf/ThumbnailLoader.h"
 #include "support/FileModesBind.h"
 #include "support/ImageBytes.h"
 #include "support/LogCapture.h"
@@ -244,6 +247,23 @@ TEST_F(AppDelegateTest, InTheFallbackCapturedImagesGoBesideTheTemporaryDatabase)
     ASSERT_TRUE(captured.imageFileName);
     EXPECT_TRUE(QFile::exists(fallbackImages + u'/' + *captured.imageFileName));
     EXPECT_EQ(app.database()->loadAll().items.size(), 1);
+
+    // Its card on the shelf shows the picture, read from there.
+    app.panel()->toggle();
+    app.panel()->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+    ASSERT_NE(app.panel()->rootView(), nullptr);
+    CardRail* rail = app.panel()->rootView()->cardRail();
+    ASSERT_NE(rail, nullptr);
+    rail->thumbnails().thumbnail(captured);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rail->thumbnails().isCached(captured.id); }, 5000))
+        << log.lines().join(u'\n').toStdString();
+    const QImage card = rail->grab().toImage();
+    const QRgb cyan = QColor(Qt::darkCyan).rgb();
+    bool showsPicture = false;
+    for (int y = 0; y < card.height() && !showsPicture; ++y)
+        for (int x = 0; x < card.width() && !showsPicture; ++x)
+            showsPicture = card.pixel(x, y) == cyan;
+    EXPECT_TRUE(showsPicture);
 
     // Deleting it removes the file from there too.
     app.store()->deleteItems({captured.id});

@@ -58,6 +58,9 @@ class HistoryStore : public QObject {
     // them to keep them.
     const QList<ClipboardItem>& items() const { return m_items; }
     const QList<Pinboard>& pinboards() const { return m_pinboards; }
+    // The folder the items' image files are in (the session's: in the
+    // storage fallback, the one beside the temporary database).
+    const QString& imagesDirectory() const { return m_imagesDirectory; }
     const PanelTab& selectedTab() const { return m_selectedTab; }
     const QString& searchQuery() const { return m_searchQuery; }
     const std::optional<QUuid>& selectedItemID() const { return m_selectedItemID; }

@@ -66,7 +66,7 @@ CardRail::CardRail(HistoryStore& store, PanelController& controller, QWidget* pa
     connect(m_selection, &CardTransitions::changed, viewport(), qOverload<>(&QWidget::update));
 
     // Thumbnails arrive from the loader's threads; only the cards in sight ask.
-    m_thumbnails = new ThumbnailLoader(this);
+    m_thumbnails = new ThumbnailLoader(store.imagesDirectory(), this);
     connect(m_thumbnails, &ThumbnailLoader::thumbnailReady, viewport(), qOverload<>(&QWidget::update));
 
     m_scroll = new QVariantAnimation(this);

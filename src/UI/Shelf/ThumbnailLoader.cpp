@@ -67,10 +67,10 @@ QImage onOwnPages(const QImage& image)
 
 } // namespace
 
-ThumbnailLoader::ThumbnailLoader(QObject* parent)
-    : ThumbnailLoader([folder = ImageStorage::directory()](
-                          const QString& name) { return ImageStorage::loadThumbnail(name, folder); },
-                      defaultCacheBytes, QThreadPool::globalInstance(), parent)
+ThumbnailLoader::ThumbnailLoader(const QString& imagesFolder, QObject* parent)
+    : ThumbnailLoader(
+          [folder = imagesFolder](const QString& name) { return ImageStorage::loadThumbnail(name, folder); },
+          defaultCacheBytes, QThreadPool::globalInstance(), parent)
 {
 }
 

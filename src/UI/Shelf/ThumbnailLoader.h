@@ -34,8 +34,9 @@ class ThumbnailLoader : public QObject {
     // rail fed while each decoder's buffers stay few.
     static constexpr int maxConcurrentLoads = 2;
 
-    // Files of the images folder, on the global thread pool.
-    explicit ThumbnailLoader(QObject* parent = nullptr);
+    // Files of that images folder (the session's, which is not the default
+    // one in the storage fallback), on the global thread pool.
+    explicit ThumbnailLoader(const QString& imagesFolder, QObject* parent = nullptr);
     ThumbnailLoader(Decoder decoder, qint64 cacheBytes, QThreadPool* pool, QObject* parent = nullptr);
     ~ThumbnailLoader() override;
 
