@@ -4,6 +4,8 @@
 // thread.
 #include "CardViewBench.h"
 
+#include "ProcessMemory.h"
+
 #include "BenchImages.h"
 #include "Core/Store/ImageStorage.h"
 #include "UI/Shelf/CardFileIconCache.h"
@@ -35,17 +37,6 @@ constexpr int cardsPerScreen = 10;
 QRectF cardCell(int slot)
 {
     return {16.0 + slot * 212.0, 10.0, 200.0, 240.0};
-}
-
-qint64 statusKB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 ClipboardItem makeItem(ItemKind kind, int n)
@@ -192,7 +183,7 @@ int cardScrollMemoryProbe()
     std::atomic<int> mainThreadDecodes{0};
     std::atomic<int> loads{0};
     QThread* mainThread = QThread::currentThread();
-    const qint64 idle = statusKB("VmRSS");
+    const qint64 idle = ProcessMemory::statusKB("VmRSS");
     QElapsedTimer timer;
     timer.start();
     {
@@ -227,8 +218,8 @@ int cardScrollMemoryProbe()
         QCoreApplication::processEvents();
         std::printf("idle_rss_kb=%lld final_rss_kb=%lld peak_rss_kb=%lld main_thread_decodes=%d loads=%d "
                     "elapsed_ms=%lld cache_kb=%lld\n",
-                    static_cast<long long>(idle), static_cast<long long>(statusKB("VmRSS")),
-                    static_cast<long long>(statusKB("VmHWM")), int(mainThreadDecodes), int(loads),
+                    static_cast<long long>(idle), static_cast<long long>(ProcessMemory::statusKB("VmRSS")),
+                    static_cast<long long>(ProcessMemory::statusKB("VmHWM")), int(mainThreadDecodes), int(loads),
                     static_cast<long long>(timer.elapsed()), static_cast<long long>(loader.cachedBytes() / 1024));
     }
     return 0;

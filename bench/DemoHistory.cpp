@@ -29,40 +29,17 @@ struct Demo {
         item.sourceAppName = app.name;
         return item;
     }
-    static void countText(ClipboardItem& item)
+    // A text item; a link's URL and a colour's hex are its text as well.
+    ClipboardItem textual(ItemKind kind, const QString& text, double minutesAgo, const SourceApp& app,
+                          const std::optional<QString>& html = std::nullopt)
     {
-        item.charCount = item.plainText->size();
-        item.byteCount = item.plainText->toUtf8().size() + (item.htmlString ? item.htmlString->toUtf8().size() : 0);
-    }
-    ClipboardItem text(const QString& text, double minutesAgo, const SourceApp& app)
-    {
-        ClipboardItem item = base(ItemKind::text, minutesAgo, app);
-        item.plainText = text;
-        countText(item);
-        return item;
-    }
-    ClipboardItem richText(const QString& text, const QString& html, double minutesAgo, const SourceApp& app)
-    {
-        ClipboardItem item = base(ItemKind::richText, minutesAgo, app);
+        ClipboardItem item = base(kind, minutesAgo, app);
         item.plainText = text;
         item.htmlString = html;
-        countText(item);
-        return item;
-    }
-    ClipboardItem link(const QString& url, double minutesAgo, const SourceApp& app)
-    {
-        ClipboardItem item = base(ItemKind::link, minutesAgo, app);
-        item.urlString = url;
-        item.plainText = url;
-        countText(item);
-        return item;
-    }
-    ClipboardItem color(const QString& hex, double minutesAgo, const SourceApp& app)
-    {
-        ClipboardItem item = base(ItemKind::color, minutesAgo, app);
-        item.colorHex = hex;
-        item.plainText = hex;
-        countText(item);
+        if (kind == ItemKind::link) item.urlString = text;
+        if (kind == ItemKind::color) item.colorHex = text;
+        item.charCount = text.size();
+        item.byteCount = text.toUtf8().size() + (html ? html->toUtf8().size() : 0);
         return item;
     }
     ClipboardItem files(const QStringList& paths, double minutesAgo, const SourceApp& app)
@@ -124,32 +101,36 @@ QList<ClipboardItem> curated(Demo& demo)
     const SourceApp& editor = app(QStringLiteral("org.gnome.TextEditor"));
 
     QList<std::optional<ClipboardItem>> items = {
-        demo.text(QStringLiteral("git rebase -i HEAD~3\ngit push --force-with-lease origin feature/shelf"), 1,
-                  terminal),
+        demo.textual(ItemKind::text,
+                     QStringLiteral("git rebase -i HEAD~3\ngit push --force-with-lease origin feature/shelf"), 1,
+                     terminal),
         demo.image(BenchImages::screenshotLikeImage(1280, 800), 3, screenshot),
-        demo.link(QStringLiteral("https://www.debian.org/releases/bookworm/"), 6, firefox),
-        demo.color(QStringLiteral("#FF6B35"), 9, gimp),
-        demo.richText(QStringLiteral("Quarterly report\nRevenue grew 12 % on the year, driven by the new "
-                                     "subscription plans. Costs stayed flat."),
-                      QStringLiteral("<h3>Quarterly report</h3><p>Revenue grew <b>12 %</b> on the year, driven by "
-                                     "the new subscription plans. Costs stayed flat.</p>"),
-                      14, office),
+        demo.textual(ItemKind::link, QStringLiteral("https://www.debian.org/releases/bookworm/"), 6, firefox),
+        demo.textual(ItemKind::color, QStringLiteral("#FF6B35"), 9, gimp),
+        demo.textual(ItemKind::richText,
+                     QStringLiteral("Quarterly report\nRevenue grew 12 % on the year, driven by the new "
+                                    "subscription plans. Costs stayed flat."),
+                     14, office,
+                     QStringLiteral("<h3>Quarterly report</h3><p>Revenue grew <b>12 %</b> on the year, driven by "
+                                    "the new subscription plans. Costs stayed flat.</p>")),
         demo.files({QStringLiteral("/home/ann/Documents/invoice-2024-03.pdf"),
                     QStringLiteral("/home/ann/Documents/invoice-2024-04.pdf"),
                     QStringLiteral("/home/ann/Documents/receipts.ods")},
                    22, files),
         demo.image(chartImage(900, 560), 35, office),
-        demo.text(QStringLiteral("Dear Ms Novak,\n\nthank you for your quick reply. The parcel left our warehouse "
-                                 "this morning and should reach you by Thursday.\n\nKind regards,\nAnn"),
-                  48, editor),
-        demo.color(QStringLiteral("#2D9CDB"), 61, gimp),
-        demo.link(QStringLiteral("https://en.wikipedia.org/wiki/Common_kestrel"), 75, firefox),
-        demo.text(QStringLiteral("{\n  \"name\": \"kestrova\",\n  \"version\": \"0.1.0\",\n  \"shelf\": {\n    "
-                                 "\"height\": 360,\n    \"hotkey\": \"Ctrl+Alt+V\"\n  }\n}"),
-                  92, editor),
+        demo.textual(ItemKind::text,
+                     QStringLiteral("Dear Ms Novak,\n\nthank you for your quick reply. The parcel left our warehouse "
+                                    "this morning and should reach you by Thursday.\n\nKind regards,\nAnn"),
+                     48, editor),
+        demo.textual(ItemKind::color, QStringLiteral("#2D9CDB"), 61, gimp),
+        demo.textual(ItemKind::link, QStringLiteral("https://en.wikipedia.org/wiki/Common_kestrel"), 75, firefox),
+        demo.textual(ItemKind::text,
+                     QStringLiteral("{\n  \"name\": \"kestrova\",\n  \"version\": \"0.1.0\",\n  \"shelf\": {\n    "
+                                    "\"height\": 360,\n    \"hotkey\": \"Ctrl+Alt+V\"\n  }\n}"),
+                     92, editor),
         demo.files({QStringLiteral("/home/ann/Pictures/holiday-lake.jpg")}, 130, files),
         demo.image(BenchImages::photoLikeImage(1024, 683), 180, screenshot),
-        demo.color(QStringLiteral("#F7F7F2"), 240, gimp),
+        demo.textual(ItemKind::color, QStringLiteral("#F7F7F2"), 240, gimp),
     };
     QList<ClipboardItem> result;
     for (const std::optional<ClipboardItem>& item : items) {
