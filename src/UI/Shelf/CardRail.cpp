@@ -3,6 +3,7 @@
 #include "Core/Store/HistoryStore.h"
 #include "UI/Common/TimingCurves.h"
 #include "UI/Shelf/CardAppIconCache.h"
+#include "UI/Shelf/CardContextMenu.h"
 #include "UI/Shelf/CardDelegate.h"
 #include "UI/Shelf/CardFileIconCache.h"
 #include "UI/Shelf/CardRailModel.h"
@@ -10,7 +11,9 @@
 #include "UI/Shelf/PanelController.h"
 #include "UI/Shelf/ThumbnailLoader.h"
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
@@ -219,6 +222,16 @@ void CardRail::mouseDoubleClickEvent(QMouseEvent* event)
     if (!item || isOnDeleteButton(row, point)) return;
     // The first click of the pair has selected it.
     m_controller.paste(*item);
+}
+
+void CardRail::contextMenuEvent(QContextMenuEvent* event)
+{
+    const ClipboardItem* item = itemAt(cardAt(event->pos()));
+    if (!item) return;
+    QMenu* menu = CardContextMenu::make(*item, m_controller, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void CardRail::leaveEvent(QEvent* event)

@@ -133,6 +133,8 @@ class PanelController : public QObject {
     void paste(const ClipboardItem& item, bool plainText);
     void paste(const ClipboardItem& item);
     bool isPasteInFlight() const { return m_pasteInFlight; }
+    // The card menu's Copy goes straight to it; none in some tests.
+    PasteService* pasteService() const { return m_platform.pasteService; }
 
     // The confirmation card, created on first use.
     CopyHUDController& copyHUD();
