@@ -30,6 +30,8 @@ class KestrovaHome {
         if (file.open(QIODevice::WriteOnly)) file.write(ini);
     }
     QString databasePath() const { return dataHome() + QStringLiteral("/Kestrova/kestrova.sqlite3"); }
+    // Programs in this folder come before the system's (stubs of desktop tools).
+    void prependToPath(const QString& folder) { m_pathPrefix = folder; }
 
     QProcessEnvironment environment(const QByteArray& display) const
     {
@@ -41,6 +43,8 @@ class KestrovaHome {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!m_pathPrefix.isEmpty())
+            env.insert(QStringLiteral("PATH"), m_pathPrefix + u':' + env.value(QStringLiteral("PATH")));
         return env;
     }
 
@@ -54,6 +58,7 @@ class KestrovaHome {
 
   private:
     QTemporaryDir m_root;
+    QString m_pathPrefix;
 };
 
 // One run of the program; its log (standard error) is read line by line.

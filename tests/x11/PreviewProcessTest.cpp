@@ -1,0 +1,309 @@
+// The preview and the card menu driven as a user drives them: the real
+// program on the test display, copies made with xclip, keys and clicks from
+// xdotool, a helper window standing for the application pasted into.
+#include "x11/KestrovaProcess.h"
+#include "x11/X11TestSupport.h"
+
+#include <QDir>
+#include <QTest>
+#include <QUrl>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+using X11TestSupport::helper;
+using X11TestSupport::RunningProgram;
+using X11TestSupport::waitUntil;
+
+const QString started = QStringLiteral("Running without an update feed");
+
+QString xdotoolOutput(const QStringList& arguments)
+{
+    return QString::fromUtf8(X11TestSupport::run(QStringLiteral("xdotool"), arguments).output).trimmed();
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return X11TestSupport::run(QStringLiteral("xdotool"), arguments).exitCode == 0;
+}
+
+QString visibleShelf()
+{
+    return xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^Kestrova Shelf$")});
+}
+
+int historyRowsWith(const KestrovaHome& home, const QString& text)
+{
+    sqlite3* db = nullptr;
+    int count = 0;
+    if (sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items WHERE plain_text = ?", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// The shelf window's pixels, read from the server.
+class WindowPixels {
+  public:
+    explicit WindowPixels(const QString& window) : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display) return;
+        XWindowAttributes attributes;
+        const Window id = Window(window.toULong());
+        if (!XGetWindowAttributes(m_display, id, &attributes)) return;
+        m_image = XGetImage(m_display, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    }
+    ~WindowPixels()
+    {
+        if (m_image) XDestroyImage(m_image);
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool isValid() const { return m_image; }
+    int width() const { return m_image->width; }
+    int height() const { return m_image->height; }
+    QColor at(int x, int y) const
+    {
+        const unsigned long pixel = XGetPixel(m_image, x, y);
+        return QColor(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
+    }
+    // Mean lightness (0-255) of a band of rows.
+    double lightness(int top, int bottom) const
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = top; y < bottom; y += 2)
+            for (int x = 0; x < width(); x += 4, ++count)
+                sum += at(x, y).lightness();
+        return count ? sum / count : 0;
+    }
+    // The centre of the lowest patch of pixels of this colour.
+    std::optional<QPoint> lowestPatchOf(const QColor& color) const
+    {
+        auto matches = [&](int x, int y) {
+            const QColor c = at(x, y);
+            return std::abs(c.red() - color.red()) < 6 && std::abs(c.green() - color.green()) < 6 &&
+                   std::abs(c.blue() - color.blue()) < 6;
+        };
+        for (int y = height() - 1; y >= 0; --y) {
+            std::vector<int> xs;
+            for (int x = 0; x < width(); ++x)
+                if (matches(x, y)) xs.push_back(x);
+            if (xs.size() < 20) continue;
+            // Found its bottom row: go up while the patch continues.
+            int top = y;
+            while (top > 0 && matches(xs[xs.size() / 2], top - 1))
+                --top;
+            return QPoint(xs[xs.size() / 2], (top + y) / 2);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    Display* m_display;
+    XImage* m_image = nullptr;
+};
+
+class PreviewProcessTest : public ::testing::Test {
+  protected:
+    KestrovaHome home;
+    QTemporaryDir tools;
+    std::unique_ptr<KestrovaProcess> kestrova;
+    std::vector<std::unique_ptr<RunningProgram>> owners;
+    std::unique_ptr<RunningProgram> target;
+
+    void SetUp() override
+    {
+        home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
+        start();
+    }
+    void start()
+    {
+        kestrova = std::make_unique<KestrovaProcess>(home, qgetenv("DISPLAY"));
+        ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
+    }
+    void copy(const QString& text)
+    {
+        auto owner = std::make_unique<RunningProgram>(
+            QStringLiteral("xclip"),
+            QStringList{QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        owner->feed(text.toUtf8());
+        owners.push_back(std::move(owner));
+        ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, text) > 0; }, 10000)) << "not captured";
+    }
+    void startTarget()
+    {
+        target =
+            std::make_unique<RunningProgram>(helper("paste_target"), QStringList{QStringLiteral("--read-clipboard")});
+        ASSERT_FALSE(target->waitForLine(QStringLiteral("READY")).isEmpty());
+    }
+    bool openShelf()
+    {
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")})) return false;
+        return waitUntil(
+            [] {
+                const QString shelf = visibleShelf();
+                return !shelf.isEmpty() && xdotoolOutput({QStringLiteral("getactivewindow")}) == shelf;
+            },
+            10000);
+    }
+    static bool key(const QString& keys) { return xdotool({QStringLiteral("key"), keys}); }
+    static bool clickShelf(int x, int y, int button = 1)
+    {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), visibleShelf(), QString::number(x),
+                        QString::number(y), QStringLiteral("click"), QString::number(button)});
+    }
+    // The header band's lightness: the preview's backdrop dims it.
+    static double headerLightness()
+    {
+        WindowPixels pixels(visibleShelf());
+        return pixels.isValid() ? pixels.lightness(2, 44) : -1;
+    }
+    static QString clipboardText()
+    {
+        return QString::fromUtf8(
+            X11TestSupport::run(QStringLiteral("xclip"),
+                                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                .output);
+    }
+};
+
+TEST_F(PreviewProcessTest, SpaceOpensThePreviewOfTheSelectedCardAndEscapeClosesIt)
+{
+    copy(QStringLiteral("a copy to look at"));
+    startTarget();
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    QTest::qWait(400); // the slide-up
+    const double plain = headerLightness();
+    ASSERT_GT(plain, 0);
+
+    ASSERT_TRUE(key(QStringLiteral("space")));
+    EXPECT_TRUE(waitUntil([&] { return headerLightness() < plain * 0.7; }, 3000))
+        << "dimmed by the backdrop: " << plain << " -> " << headerLightness();
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(headerLightness() - plain) < 1; }, 3000));
+    EXPECT_FALSE(visibleShelf().isEmpty()) << "Escape closed the preview only";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(waitUntil([] { return visibleShelf().isEmpty(); }, 5000));
+}
+
+TEST_F(PreviewProcessTest, ThePreviewHoldsTheWholeTextOfALongCopyLoadedAtLaunch)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("line %1 of a long copy\n").arg(i);
+    text += QStringLiteral("the very last line");
+    copy(text);
+    // A new run loads the long row abridged; the preview reads it whole.
+    kestrova.reset();
+    owners.clear();
+    start();
+    startTarget();
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    ASSERT_TRUE(key(QStringLiteral("space")));
+    QTest::qWait(500);
+    // Into the text, then select all of it and copy it.
+    const WindowPixels pixels(visibleShelf());
+    ASSERT_TRUE(pixels.isValid());
+    ASSERT_TRUE(clickShelf(pixels.width() / 2, pixels.height() / 2));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+c")));
+    QString copied;
+    EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()) == text; }, 5000))
+        << copied.size() << " characters, ending " << copied.right(40).toStdString();
+    EXPECT_FALSE(visibleShelf().isEmpty());
+}
+
+TEST_F(PreviewProcessTest, OpenInBrowserHandsTheLinkToTheDesktopOpener)
+{
+    // xdg-open is a stub that writes down what it was asked to open.
+    const QString opened = tools.filePath(QStringLiteral("opened"));
+    QFile stub(tools.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n").arg(opened).toUtf8());
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.prependToPath(tools.path());
+    kestrova.reset();
+    start();
+
+    const QString link = QStringLiteral("https://example.com/kestrova/preview?x=1");
+    copy(link);
+    startTarget();
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    ASSERT_TRUE(key(QStringLiteral("space")));
+    QTest::qWait(500);
+    // The button is the lowest patch of the accent blue.
+    std::optional<QPoint> button;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            button = WindowPixels(visibleShelf()).lowestPatchOf(QColor::fromRgbF(0, 0.478f, 1));
+            return button.has_value();
+        },
+        3000));
+    ASSERT_TRUE(clickShelf(button->x(), button->y()));
+    QString asked;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QFile file(opened);
+            if (file.open(QIODevice::ReadOnly)) asked = QString::fromUtf8(file.readAll()).trimmed();
+            return !asked.isEmpty();
+        },
+        5000))
+        << kestrova->output().toStdString();
+    EXPECT_EQ(asked, link);
+}
+
+TEST_F(PreviewProcessTest, TheCardMenuPastesIntoTheApplicationBelowAndDeletesTheRow)
+{
+    copy(QStringLiteral("kept copy"));
+    copy(QStringLiteral("menu copy"));
+    startTarget();
+
+    // The first card: 18 points in, in the middle of the rail below the header.
+    auto firstCard = [] {
+        const WindowPixels pixels(visibleShelf());
+        return QPoint(18 + 100, 47 + (pixels.height() - 47) / 2);
+    };
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    QTest::qWait(400);
+    QPoint card = firstCard();
+    ASSERT_TRUE(clickShelf(card.x(), card.y(), 3));
+    QTest::qWait(300);
+    ASSERT_TRUE(key(QStringLiteral("Down"))); // Paste
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    const QString paste = target->waitForLine(QStringLiteral("PASTE "), 10000);
+    EXPECT_EQ(QUrl::fromPercentEncoding(paste.section(u' ', 2, 2).toLatin1()), QStringLiteral("menu copy"))
+        << kestrova->output().toStdString();
+    EXPECT_TRUE(waitUntil([] { return visibleShelf().isEmpty(); }, 5000));
+
+    ASSERT_TRUE(openShelf());
+    QTest::qWait(400);
+    card = firstCard();
+    ASSERT_TRUE(clickShelf(card.x(), card.y(), 3));
+    QTest::qWait(300);
+    // Paste, Paste as Plain Text, Copy, Delete.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(key(QStringLiteral("Down")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitUntil([&] { return historyRowsWith(home, QStringLiteral("menu copy")) == 0; }, 5000));
+    EXPECT_EQ(historyRowsWith(home, QStringLiteral("kept copy")), 1);
+    EXPECT_FALSE(visibleShelf().isEmpty()) << "deleting keeps the shelf open";
+}
+
+} // namespace
