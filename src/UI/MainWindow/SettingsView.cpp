@@ -70,7 +70,8 @@ void SettingsRootView::setSection(SettingsSection section)
     m_picker->setCurrentIndex(int(section));
     // Built anew every time: a recording in progress ends with the old one.
     QWidget* next = buildSection(section);
-    layout()->replaceWidget(m_sectionView, next);
+    // The layout hands back the old widget's item, which is ours to delete.
+    delete layout()->replaceWidget(m_sectionView, next);
     delete m_sectionView;
     m_sectionView = next;
 }
