@@ -6,12 +6,13 @@
 //     display and xclip: scripts/with-xvfb.sh build/bench/kestrova_bench
 //     --benchmark_filter=Capture
 #include "BenchImages.h"
-#include "Core/Settings/AppSettings.h"
 #include "Core/Capture/ClipboardMonitor.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/X11/X11Pasteboard.h"
+#include "support/FlatPng.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -145,6 +146,41 @@ void BM_CaptureMemoryPhotoPng6000x4000(benchmark::State& state)
     });
 }
 BENCHMARK(BM_CaptureMemoryPhotoPng6000x4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Quit with image captures queued: twelve flat 8000x8000 images (a few
+// hundred kilobytes each, seconds of work each) handed to the image thread,
+// then the shell's quit step. Arg 0 waits for them as quit did before;
+// arg 1 cancels them.
+void BM_CaptureQuitWithImagesQueued(benchmark::State& state)
+{
+    static const QByteArray flat = TestImages::flatPng(8000, 8000, 8, 2);
+    MemoryPasteboard pasteboard;
+    Capture capture(pasteboard);
+    PasteboardItem item;
+    item.setData(PasteboardType::png(), flat);
+    const bool cancels = state.range(0) == 1;
+    for (auto _ : state) {
+        for (int i = 0; i < 12; ++i) {
+            pasteboard.setItem(item);
+            capture.monitor->poll();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        if (cancels)
+            ClipboardMonitor::cancelImageWork();
+        else
+            ClipboardMonitor::waitForImageWork();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        QDir(capture.temp.filePath(QStringLiteral("Images"))).removeRecursively();
+    }
+    state.counters["delivered"] = capture.delivered;
+}
+BENCHMARK(BM_CaptureQuitWithImagesQueued)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // xclip serving one file under one target, for one iteration.
 bool copyWithXclip(X11Pasteboard& pasteboard, std::unique_ptr<QProcess>& owner, const QString& target,

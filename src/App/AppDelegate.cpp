@@ -71,8 +71,10 @@ AppDelegate::~AppDelegate()
     m_pasteService.reset();
     m_appIcons.reset();
     m_monitor.reset();
-    // Images still being written are delivered while the store exists.
-    ClipboardMonitor::waitForImageWork();
+    // Quit does not wait for queued images: they are dropped, the one being
+    // written stops, and those already written are delivered while the
+    // store exists.
+    ClipboardMonitor::cancelImageWork();
     m_store.reset();
     m_database.reset();
 }

@@ -1,7 +1,9 @@
 // The capture monitor's polling, skip rules and delivery, over the fakes.
 #include "ClipboardMonitorHarness.h"
+#include "Core/Capture/ImageCaptureQueue.h"
 #include "Core/Models/KestrovaConstants.h"
 #include "Core/Models/UuidText.h"
+#include "support/BlockingImageJob.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -266,6 +268,8 @@ TEST(ClipboardMonitorTest, ImageInFlightOutlivesTheMonitorButNotItsReceiver)
         ClipboardMonitor::waitForImageWork();
         h.copy(text(QStringLiteral("nobody receives this")));
         EXPECT_TRUE(h.delivered.isEmpty());
+        // No row will name its files: they go too.
+        EXPECT_TRUE(QDir(h.imagesFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
     {
         // Without the drain the result arrives on a later main-loop turn.
@@ -273,4 +277,27 @@ TEST(ClipboardMonitorTest, ImageInFlightOutlivesTheMonitorButNotItsReceiver)
         h.copy(png);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !h.delivered.isEmpty(); }, 10000));
     }
+}
+
+TEST(ClipboardMonitorTest, QuitDropsQueuedImagesStopsTheRunningOneAndLeavesOnlyTheFilesOfDeliveredOnes)
+{
+    Harness h;
+    const PasteboardItem large = item({{PasteboardType::png(), pngBytes(filled(1200, 601))}});
+    h.copy(large);
+    BlockingImageJob running; // stands for an image the thread is busy with
+    ImageCaptureQueue::submit(running.job());
+    for (int i = 0; i < 3; ++i)
+        h.copy(large);
+    ASSERT_TRUE(running.waitUntilStarted());
+
+    ClipboardMonitor::cancelImageWork();
+
+    EXPECT_TRUE(running.sawStop);
+    // The image written before the quit is delivered, with its two files;
+    // the three waiting ones left nothing, not even a temporary file.
+    ASSERT_EQ(h.delivered.size(), 1);
+    const QString id = UuidText::format(h.delivered[0].id);
+    QStringList files = QDir(h.imagesFolder).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{id + QStringLiteral("-thumb.png"), id + QStringLiteral(".png")}));
 }

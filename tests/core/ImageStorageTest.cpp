@@ -345,3 +345,17 @@ TEST_F(ImageStorageTest, DeleteFilesWithoutNamesDoesNotTouchTheFolder)
 }
 
 } // namespace
+
+TEST_F(ImageStorageTest, AStopRequestedEndsReadingAndSavingQuietlyWithNothingLeft)
+{
+    std::stop_source quit;
+    quit.request_stop();
+    LogCapture log;
+    EXPECT_FALSE(ImageStorage::readImage(pngBytes(filled(1200, 601, Qt::blue)), QStringLiteral("copy"), "png",
+                                         quit.get_token()));
+    EXPECT_FALSE(ImageStorage::saveImage({filled(1200, 601, Qt::blue)}, QUuid::createUuid(), folder, quit.get_token()));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+    // Without a stop the same work succeeds.
+    EXPECT_TRUE(ImageStorage::readImage(pngBytes(filled(1200, 601, Qt::blue)), QStringLiteral("copy")));
+}

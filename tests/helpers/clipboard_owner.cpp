@@ -11,6 +11,8 @@
 //   files           text/uri-list (+ text/plain) of the FILE arguments
 //   garbage         invalid UTF-8 text, a broken PNG, a malformed uri-list
 //   huge            100 MB of text (served incrementally)
+//   image-file      image/png, the bytes of FILE; prints "SERVED" each time
+//                   a reader takes them
 // Modes served by hand over xcb (HandServedOwner.h): stall, bad-targets,
 // slow DELAY_MS, dribble BYTES RATE, fresh-targets.
 #include "ClipboardOwnerContent.h"
@@ -18,6 +20,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -27,6 +30,26 @@
 #include <cstdlib>
 
 namespace {
+
+// Tells the test when a reader has taken the image.
+class ReportingImage final : public QMimeData {
+  public:
+    explicit ReportingImage(QByteArray png) : m_png(std::move(png)) {}
+    QStringList formats() const override { return {QStringLiteral("image/png")}; }
+    bool hasFormat(const QString& type) const override { return type == QLatin1String("image/png"); }
+
+  protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        if (type != QLatin1String("image/png")) return {};
+        std::printf("SERVED\n");
+        std::fflush(stdout);
+        return m_png;
+    }
+
+  private:
+    QByteArray m_png;
+};
 
 QByteArray png(const QImage& image)
 {
@@ -40,6 +63,11 @@ QByteArray png(const QImage& image)
 QMimeData* contentFor(const QString& mode, const QStringList& files)
 {
     using namespace ClipboardOwnerContent;
+    if (mode == QLatin1String("image-file")) {
+        QFile file(files.value(0));
+        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        return new ReportingImage(file.readAll());
+    }
     auto* mime = new QMimeData;
     if (mode == QLatin1String("text")) {
         mime->setText(text());

@@ -1,16 +1,20 @@
 #include "Platform/X11/X11HotkeyBackend.h"
+#include "support/FlatPng.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/X11TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -310,6 +314,71 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
         EXPECT_LE(number, killedAfter) << "nothing after the kill";
         previous = number;
     }
+}
+
+// Quit does not wait for images still to be decoded and written: SIGTERM in
+// the middle of a burst of large image copies ends the program at once, and
+// every image file left belongs to a stored row.
+TEST(ShellProcessTest, QuitDuringABurstOfImageCopiesEndsPromptlyAndLeavesNoStrayFiles)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    home.writeSettings("[General]\ndidShowWelcome=true\n");
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
+        << kestrova.output().toStdString();
+
+    // 8000 x 8000 pixels in a few hundred kilobytes: each takes the image
+    // thread about a second to decode, encode and write.
+    QTemporaryDir temp;
+    const QString picture = temp.filePath(QStringLiteral("large.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TestImages::flatPng(8000, 8000, 8, 2));
+    }
+    const QProcessEnvironment env = home.environment(server.displayName());
+    constexpr int copies = 12;
+    std::vector<std::unique_ptr<X11TestSupport::RunningProgram>> owners;
+    for (int i = 0; i < copies; ++i) {
+        owners.push_back(std::make_unique<X11TestSupport::RunningProgram>(
+            X11TestSupport::helper("clipboard_owner"), QStringList{QStringLiteral("image-file"), picture}, env));
+        ASSERT_FALSE(owners.back()->waitForLine(QStringLiteral("READY")).isEmpty());
+        // The program has read this copy before the next one replaces it.
+        ASSERT_FALSE(owners.back()->waitForLine(QStringLiteral("SERVED"), 5000).isEmpty())
+            << kestrova.output().toStdString();
+    }
+
+    QElapsedTimer quit;
+    quit.start();
+    kestrova.process().terminate();
+    // The images still queued would hold the exit for many seconds.
+    const int status = kestrova.waitForExit(10000);
+    std::printf("SIGTERM after %d image copies: exited in %lld ms\n", copies, static_cast<long long>(quit.elapsed()));
+    EXPECT_EQ(status, 0) << kestrova.output().toStdString();
+    owners.clear();
+
+    // Every file in the images folder is one a row names.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    QSet<QString> named;
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT image_file, thumb_file FROM items;", -1, &statement, nullptr), SQLITE_OK);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < 2; ++column)
+            if (const auto* text = sqlite3_column_text(statement, column))
+                named.insert(QString::fromUtf8(reinterpret_cast<const char*>(text)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    const QStringList files =
+        QDir(home.dataHome() + QStringLiteral("/Kestrova/Images")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& file : files)
+        EXPECT_TRUE(named.contains(file)) << "stray file " << file.toStdString();
+    std::printf("%lld image files left, of %lld names in the rows\n", static_cast<long long>(files.size()),
+                static_cast<long long>(named.size()));
 }
 
 } // namespace

@@ -29,10 +29,11 @@ ClipboardMonitor::ClipboardMonitor(AppSettings& settings, Pasteboard& pasteboard
 
 ClipboardMonitor::~ClipboardMonitor() = default;
 
-void ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
+bool ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
 {
-    if (guarded && !context) return;
+    if (guarded && !context) return false;
     if (deliver) deliver(std::move(item));
+    return true;
 }
 
 void ClipboardMonitor::start()
@@ -50,6 +51,11 @@ void ClipboardMonitor::stop()
 void ClipboardMonitor::waitForImageWork()
 {
     ImageCaptureQueue::drain();
+}
+
+void ClipboardMonitor::cancelImageWork()
+{
+    ImageCaptureQueue::cancel();
 }
 
 void ClipboardMonitor::poll()
@@ -118,24 +124,28 @@ void ClipboardMonitor::captureImage(PendingImage pending, const std::optional<Ru
     item.sourceAppName = source ? source->localizedName : std::nullopt;
 
     // The job holds the receiver, never the monitor.
-    ImageCaptureQueue::submit([receiver = m_receiver, folder = m_imagesDirectory, data = std::move(pending.image.data),
-                               format = PasteboardType::imageFormat(pending.image.type),
-                               item = std::move(item)]() -> ImageCaptureQueue::MainThreadPart {
-        const QString idText = UuidText::format(item.id);
-        std::optional<ImageStorage::SaveResult> saved;
-        if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format)) {
-            saved = folder.isEmpty() ? ImageStorage::saveImage({*image}, item.id)
-                                     : ImageStorage::saveImage({*image}, item.id, folder);
-        }
-        if (!saved) {
-            Log::write(QStringLiteral("Kestrova: failed to persist captured image ") + idText);
-            return {};
-        }
-        ClipboardItem finished = item;
-        finished.imageFileName = saved->imageFileName;
-        finished.thumbFileName = saved->thumbFileName;
-        finished.pixelSize = saved->pixelSize;
-        finished.byteCount = saved->byteCount;
-        return [receiver, finished = std::move(finished)] { (*receiver)(finished); };
-    });
+    ImageCaptureQueue::submit(
+        [receiver = m_receiver, folder = m_imagesDirectory.isEmpty() ? ImageStorage::directory() : m_imagesDirectory,
+         data = std::move(pending.image.data), format = PasteboardType::imageFormat(pending.image.type),
+         item = std::move(item)](std::stop_token stop) -> ImageCaptureQueue::MainThreadPart {
+            const QString idText = UuidText::format(item.id);
+            std::optional<ImageStorage::SaveResult> saved;
+            if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format, stop))
+                saved = ImageStorage::saveImage({*image}, item.id, folder, stop);
+            // Quitting: the capture is dropped and its files with it.
+            if (stop.stop_requested()) return {};
+            if (!saved) {
+                Log::write(QStringLiteral("Kestrova: failed to persist captured image ") + idText);
+                return {};
+            }
+            ClipboardItem finished = item;
+            finished.imageFileName = saved->imageFileName;
+            finished.thumbFileName = saved->thumbFileName;
+            finished.pixelSize = saved->pixelSize;
+            finished.byteCount = saved->byteCount;
+            // Files nobody will keep a row for are not left behind.
+            return [receiver, folder, saved = *saved, finished = std::move(finished)] {
+                if (!(*receiver)(finished)) ImageStorage::removeSaved(saved, folder);
+            };
+        });
 }

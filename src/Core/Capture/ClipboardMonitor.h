@@ -30,8 +30,9 @@ struct RunningApplication;
 // Images are decoded, encoded and written on the process's image-capture
 // thread (ImageCaptureQueue); their createdAt is the poll time. The finished
 // item comes back on the main thread and is delivered while the delivery
-// context lives, also after the monitor was stopped or destroyed. The shell
-// calls waitForImageWork() before it destroys the delivery context.
+// context lives, also after the monitor was stopped or destroyed (else its
+// files are removed). At quit the shell calls cancelImageWork() before it
+// destroys the delivery context.
 //
 // Main thread only.
 class ClipboardMonitor : public QObject {
@@ -67,6 +68,10 @@ class ClipboardMonitor : public QObject {
     // Waits for every image capture handed to the image thread so far and
     // delivers the results (to receivers that still exist).
     static void waitForImageWork();
+    // At quit: captures not yet started are dropped, the running one stops
+    // at its next block of data and leaves no file behind; those already
+    // finished are delivered.
+    static void cancelImageWork();
 
   private:
     struct PendingImage {
@@ -80,7 +85,8 @@ class ClipboardMonitor : public QObject {
         Delivery deliver;
         QPointer<QObject> context;
         bool guarded = false;
-        void operator()(ClipboardItem item) const;
+        // False when the context is gone and nothing was delivered.
+        bool operator()(ClipboardItem item) const;
     };
     // What one capture reads of RTF and HTML: at most one byte past the
     // limit, enough to tell whether the data may be stored.

@@ -10,7 +10,7 @@ namespace ImageCaptureQueue {
 namespace {
 
 // Lives on the main thread and receives the main-thread parts. Going away, it
-// waits for the jobs; their results are then dropped with it.
+// cancels the jobs; their results are then dropped with it.
 class Queue final : public QObject {
   public:
     explicit Queue(QObject* parent) : QObject(parent)
@@ -19,12 +19,12 @@ class Queue final : public QObject {
         m_pool.setObjectName(objectName());
         m_pool.setMaxThreadCount(1);
     }
-    ~Queue() override { m_pool.waitForDone(); }
+    ~Queue() override { stopJobs(); }
 
     void submit(Job job)
     {
-        m_pool.start([this, job = std::move(job)] {
-            MainThreadPart part = job();
+        m_pool.start([this, job = std::move(job), stop = m_stop.get_token()] {
+            MainThreadPart part = job(stop);
             if (part) QMetaObject::invokeMethod(this, std::move(part), Qt::QueuedConnection);
         });
     }
@@ -35,8 +35,24 @@ class Queue final : public QObject {
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
 
+    void cancel()
+    {
+        stopJobs();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+
   private:
+    void stopJobs()
+    {
+        m_stop.request_stop();
+        m_pool.clear();
+        m_pool.waitForDone();
+        m_stop = std::stop_source();
+    }
+
     QThreadPool m_pool;
+    // Shared by the jobs handed in since the last cancel.
+    std::stop_source m_stop;
 };
 
 QPointer<Queue>& instance()
@@ -57,6 +73,11 @@ void submit(Job job)
 void drain()
 {
     if (Queue* queue = instance()) queue->drain();
+}
+
+void cancel()
+{
+    if (Queue* queue = instance()) queue->cancel();
 }
 
 } // namespace ImageCaptureQueue

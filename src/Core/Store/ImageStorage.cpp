@@ -1,10 +1,10 @@
 #include "Core/Store/ImageStorage.h"
 
 #include "Core/Log.h"
-#include "Core/Store/PrivateDirectory.h"
 #include "Core/Models/UuidText.h"
+#include "Core/Store/PrivateDirectory.h"
+#include "Core/Store/StoppableBuffer.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -45,10 +45,12 @@ QString defaultDirectoryPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kestrova/Images");
 }
 
-std::optional<QImage> decode(QImageReader& reader, const QString& label)
+// A stop (quit) ends the read quietly: the data is not at fault.
+std::optional<QImage> decode(QImageReader& reader, const QString& label, const std::stop_token& stop = {})
 {
     // Only the given format's decoder reads the data: a vector image or any
     // other format under a raster name is never parsed.
+    if (stop.stop_requested()) return std::nullopt;
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(int(maxImageBytes >> 20));
     const QSize size = reader.size();
@@ -63,6 +65,7 @@ std::optional<QImage> decode(QImageReader& reader, const QString& label)
         return std::nullopt;
     }
     QImage image = reader.read();
+    if (stop.stop_requested()) return std::nullopt;
     if (image.isNull()) {
         Log::write(QStringLiteral("[Kestrova] Could not read image %1: %2").arg(label, reader.errorString()));
         return std::nullopt;
@@ -89,10 +92,10 @@ QImage scaled(const QImage& image, QSize size)
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QByteArray encodePng(const QImage& image)
+QByteArray encodePng(const QImage& image, const std::stop_token& stop)
 {
     QByteArray data;
-    QBuffer buffer(&data);
+    StoppableBuffer buffer(&data, stop);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     writer.setQuality(pngQuality);
@@ -100,15 +103,16 @@ QByteArray encodePng(const QImage& image)
     return data;
 }
 
-// The PNG data, retried once from a redrawn copy in a plain format.
-QByteArray pngData(const QImage& image)
+// The PNG data, retried once from a redrawn copy in a plain format; nothing
+// once a stop is requested.
+QByteArray pngData(const QImage& image, const std::stop_token& stop)
 {
-    QByteArray data = encodePng(image);
-    if (data.isEmpty()) {
+    QByteArray data = encodePng(image, stop);
+    if (data.isEmpty() && !stop.stop_requested()) {
         const QImage redrawn = scaled(image, image.size());
-        if (!redrawn.isNull()) data = encodePng(redrawn);
+        if (!redrawn.isNull()) data = encodePng(redrawn, stop);
     }
-    return data;
+    return stop.stop_requested() ? QByteArray() : data;
 }
 
 // Written under a temporary name that then takes the final one, so a reader
@@ -184,7 +188,8 @@ std::optional<SaveResult> saveImage(const QList<QImage>& representations, const 
     return saveImage(representations, id, defaultDirectoryPath());
 }
 
-std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id, const QString& folder)
+std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id, const QString& folder,
+                                    std::stop_token stop)
 {
     const QString idText = UuidText::format(id);
     const QImage* bitmap = largestBitmapRep(representations);
@@ -193,34 +198,52 @@ std::optional<SaveResult> saveImage(const QList<QImage>& representations, const 
         return std::nullopt;
     }
     const PixelSize pixelSize{bitmap->width(), bitmap->height()};
-    const QByteArray png = pngData(*bitmap);
+    const QByteArray png = pngData(*bitmap, stop);
+    if (stop.stop_requested()) return std::nullopt;
     if (png.isEmpty()) {
         Log::write(QStringLiteral("[Kestrova] Could not encode PNG for image %1").arg(idText));
         return std::nullopt;
     }
+    // Both encoded before either is written, so that a stop leaves at most
+    // the two quick writes to undo.
+    QByteArray thumbPng;
+    if (const auto size = thumbnailSize(pixelSize.width, pixelSize.height)) {
+        const QImage thumbnail = scaled(*bitmap, *size);
+        if (!thumbnail.isNull()) thumbPng = pngData(thumbnail, stop);
+        if (stop.stop_requested()) return std::nullopt;
+        if (thumbPng.isEmpty())
+            Log::write(QStringLiteral("[Kestrova] Could not build thumbnail for image %1; reusing the full-size file")
+                           .arg(idText));
+    }
+
     const QString directory = prepared(folder);
     const QString imageName = idText + QStringLiteral(".png");
     if (const auto error = writeAtomically(directory + u'/' + imageName, png)) {
         Log::write(QStringLiteral("[Kestrova] Could not write image %1: %2").arg(imageName, *error));
         return std::nullopt;
     }
-
     QString thumbName = imageName;
-    if (const auto size = thumbnailSize(pixelSize.width, pixelSize.height)) {
-        const QImage thumbnail = scaled(*bitmap, *size);
-        const QByteArray thumbPng = thumbnail.isNull() ? QByteArray() : pngData(thumbnail);
-        if (thumbPng.isEmpty()) {
-            Log::write(QStringLiteral("[Kestrova] Could not build thumbnail for image %1; reusing the full-size file")
-                           .arg(idText));
-        } else {
-            const QString name = idText + QStringLiteral("-thumb.png");
-            if (const auto error = writeAtomically(directory + u'/' + name, thumbPng))
-                Log::write(QStringLiteral("[Kestrova] Could not write thumbnail %1: %2").arg(name, *error));
-            else
-                thumbName = name;
-        }
+    if (!thumbPng.isEmpty()) {
+        const QString name = idText + QStringLiteral("-thumb.png");
+        if (const auto error = writeAtomically(directory + u'/' + name, thumbPng))
+            Log::write(QStringLiteral("[Kestrova] Could not write thumbnail %1: %2").arg(name, *error));
+        else
+            thumbName = name;
     }
-    return SaveResult{imageName, thumbName, pixelSize, png.size()};
+    SaveResult saved{imageName, thumbName, pixelSize, png.size()};
+    if (stop.stop_requested()) {
+        removeSaved(saved, directory);
+        return std::nullopt;
+    }
+    return saved;
+}
+
+void removeSaved(const SaveResult& saved, const QString& folder)
+{
+    ClipboardItem item;
+    item.imageFileName = saved.imageFileName;
+    item.thumbFileName = saved.thumbFileName;
+    removeNames(distinctNames({item}), folder);
 }
 
 void deleteFiles(const QList<ClipboardItem>& items)
@@ -270,13 +293,14 @@ std::optional<QImage> loadThumbnail(const QString& fileName, const QString& fold
     return loadImage(fullName, folder);
 }
 
-std::optional<QImage> readImage(const QByteArray& data, const QString& label, const QByteArray& format)
+std::optional<QImage> readImage(const QByteArray& data, const QString& label, const QByteArray& format,
+                                std::stop_token stop)
 {
-    QBuffer buffer;
-    buffer.setData(data);
+    QByteArray bytes = data;
+    StoppableBuffer buffer(&bytes, stop);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return decode(reader, label);
+    return decode(reader, label, stop);
 }
 
 std::optional<QSize> thumbnailSize(qint64 width, qint64 height)

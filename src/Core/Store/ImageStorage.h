@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 #include <optional>
+#include <stop_token>
 
 // The folder of captured images: each image item names a full-size PNG and a
 // thumbnail no larger than 600 pixels on its longer side. No state of its own;
@@ -51,8 +52,13 @@ std::optional<QString> filePath(const QString& fileName, const QString& folder);
 // on equal areas) as "<ID>.png", and, when its longer side exceeds 600
 // pixels, a thumbnail as "<ID>-thumb.png". Nothing when no usable full-size
 // PNG could be written; a thumbnail that fails falls back to the full-size name.
+// Once `stop` is requested the encoding gives up at its next block and
+// nothing is left behind: no file of this image, no result.
 std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id);
-std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id, const QString& folder);
+std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id, const QString& folder,
+                                    std::stop_token stop = {});
+// Removes the files of a save (each once).
+void removeSaved(const SaveResult& saved, const QString& folder);
 
 // Removes the distinct image and thumbnail files the items name, each once.
 void deleteFiles(const QList<ClipboardItem>& items);
@@ -68,8 +74,10 @@ std::optional<QImage> loadThumbnail(const QString& fileName, const QString& fold
 
 // Decodes image data from elsewhere under the same limits, with the decoder
 // of that Qt image format only (PasteboardType::imageFormat; our own files
-// are PNG); label names the data in the log line.
-std::optional<QImage> readImage(const QByteArray& data, const QString& label, const QByteArray& format = "png");
+// are PNG); label names the data in the log line. A stop request ends the
+// decoding at its next block of data, with nothing and no log line.
+std::optional<QImage> readImage(const QByteArray& data, const QString& label, const QByteArray& format = "png",
+                                std::stop_token stop = {});
 
 // The thumbnail size for an image of that pixel size, or nothing when the
 // longer side is at most 600 pixels.

@@ -1,0 +1,17 @@
+#include "Core/Store/StoppableBuffer.h"
+
+#include <utility>
+
+StoppableBuffer::StoppableBuffer(QByteArray* data, std::stop_token stop) : QBuffer(data), m_stop(std::move(stop)) {}
+
+qint64 StoppableBuffer::readData(char* data, qint64 maxSize)
+{
+    if (m_stop.stop_requested()) return -1;
+    return QBuffer::readData(data, maxSize);
+}
+
+qint64 StoppableBuffer::writeData(const char* data, qint64 size)
+{
+    if (m_stop.stop_requested()) return -1;
+    return QBuffer::writeData(data, size);
+}
