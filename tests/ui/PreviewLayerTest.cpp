@@ -3,6 +3,7 @@
 #include "UI/Shelf/Preview/PreviewTextView.h"
 #include "ui/ShelfFixture.h"
 
+#include <QBuffer>
 #include <QGraphicsOpacityEffect>
 #include <QTest>
 #include <QVariantAnimation>
@@ -121,6 +122,24 @@ TEST_F(PreviewLayerTest, AnItemLoadedAbridgedIsPreviewedWhole)
     PreviewTextView& view = *layer().overlay()->textView();
     view.finishFeeding();
     EXPECT_EQ(view.text(), whole);
+}
+
+TEST_F(PreviewLayerTest, TheImageIsReadFromTheSessionsImagesFolder)
+{
+    // The store's folder, not the default one (the storage fallback has its own).
+    ClipboardItem item = image(t0);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    writeImageFile(*item.imageFileName, png);
+    showShelf({item});
+    openPreview();
+    PreviewOverlay& overlay = *layer().overlay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay.fullImage().isNull() || overlay.imageLoadFailed(); }, 5000));
+    EXPECT_EQ(overlay.fullImage().pixelColor(1, 1), QColor(Qt::green));
 }
 
 } // namespace

@@ -97,7 +97,7 @@ class PreviewOverlayTest : public ::testing::Test {
                 opened << url;
                 return openSucceeds;
             },
-            loader.get()});
+            QString(), loader.get()});
         overlay->resize(1000, 420);
         overlay->setItem(item);
         overlay->show();

@@ -107,7 +107,8 @@ PanelRootView::PanelRootView(HistoryStore& store, PanelController& controller, Q
     m_previewLayer = new PreviewLayer(controller,
                                       {m_rail->appIcons(), m_rail->fileIcons(),
                                        [&store](const ClipboardItem& item) { return store.completeItem(item); },
-                                       [&controller](const QUrl& url) { return controller.workspace().openURL(url); }},
+                                       [&controller](const QUrl& url) { return controller.workspace().openURL(url); },
+                                       store.imagesDirectory()},
                                       this);
 
     m_searchTransition = new QVariantAnimation(this);

@@ -12,9 +12,9 @@ struct PreviewImageLoader::Relay {
     PreviewImageLoader* owner = nullptr;
 };
 
-PreviewImageLoader::PreviewImageLoader(QObject* parent)
+PreviewImageLoader::PreviewImageLoader(const QString& imagesFolder, QObject* parent)
     : PreviewImageLoader(
-          [folder = ImageStorage::directory()](const QString& name) {
+          [folder = imagesFolder](const QString& name) {
               if (std::optional<QImage> image = ImageStorage::loadImage(name, folder)) return image;
               return ImageStorage::loadThumbnail(name, folder);
           },

@@ -21,9 +21,9 @@ class PreviewImageLoader : public QObject {
     // Reads an image file by its stored name; runs on a pool thread.
     using Decoder = std::function<std::optional<QImage>(const QString& fileName)>;
 
-    // The images folder's full-size file, else the thumbnail fallback of
-    // the same name, on the global thread pool.
-    explicit PreviewImageLoader(QObject* parent = nullptr);
+    // The folder's full-size file, else the thumbnail fallback of the same
+    // name, on the global thread pool.
+    explicit PreviewImageLoader(const QString& imagesFolder, QObject* parent = nullptr);
     PreviewImageLoader(Decoder decoder, QThreadPool* pool, QObject* parent = nullptr);
     ~PreviewImageLoader() override;
 

@@ -33,7 +33,7 @@ PreviewOverlay::PreviewOverlay(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_loader(m_services.imageLoader)
 {
     setObjectName(QStringLiteral("previewOverlay"));
-    if (!m_loader) m_loader = new PreviewImageLoader(this);
+    if (!m_loader) m_loader = new PreviewImageLoader(m_services.imagesFolder, this);
     connect(m_loader, &PreviewImageLoader::finished, this, &PreviewOverlay::imageLoaded);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);

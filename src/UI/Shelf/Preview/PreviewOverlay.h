@@ -34,7 +34,9 @@ class PreviewOverlay : public QWidget {
         std::function<std::optional<ClipboardItem>(const ClipboardItem&)> completeItem;
         // Hands a link to the desktop; false when it could not be opened.
         std::function<bool(const QUrl&)> openURL;
-        // None: the images folder on the global thread pool.
+        // The session's images folder (the storage fallback's, when in use).
+        QString imagesFolder;
+        // None: a loader of that folder on the global thread pool.
         PreviewImageLoader* imageLoader = nullptr;
     };
 
