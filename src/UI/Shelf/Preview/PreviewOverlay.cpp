@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -84,7 +85,9 @@ QWidget* PreviewOverlay::makeTextHero()
 {
     auto* view = new PreviewTextView;
     const QString text = m_item.plainText.value_or(QString());
-    if (text.trimmed().isEmpty())
+    // Looks only as far as the first visible character: no copy of a long text.
+    const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    if (blank)
         view->setText(QStringLiteral("(empty)"), Theme::secondaryText());
     else
         view->setText(text, Theme::primaryText());

@@ -16,7 +16,7 @@ class PreviewTextView : public QPlainTextEdit {
     // Shown before the first frame.
     static constexpr qsizetype firstPieceCharacters = 16 * 1024;
     // Appended at a time, while the turn's budget lasts.
-    static constexpr qsizetype pieceCharacters = 64 * 1024;
+    static constexpr qsizetype pieceCharacters = 16 * 1024;
     static constexpr int feedBudgetMs = 6;
     // Qt lays out a block whole: longer lines are cut into blocks of this size.
     static constexpr qsizetype maxBlockCharacters = 4096;
