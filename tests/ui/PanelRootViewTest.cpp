@@ -2,6 +2,7 @@
 #include "Core/AppNotifications.h"
 #include "UI/Shelf/EmptyStateView.h"
 #include "UI/Shelf/SearchRow.h"
+#include "UI/Shelf/ShelfHeader.h"
 #include "ui/ShelfFixture.h"
 
 #include <QAbstractButton>
@@ -29,7 +30,7 @@ TEST_F(PanelRootViewTest, FillsThePanelWithTheHeaderSlotTheRailAndNoSearchRow)
 {
     PanelRootView& view = showShelf(textItems(3));
     EXPECT_EQ(view.size(), controller->panel()->size());
-    EXPECT_EQ(view.headerSlot()->height(), PanelRootView::headerHeight);
+    EXPECT_EQ(view.header()->height(), PanelRootView::headerHeight);
     EXPECT_FALSE(view.isSearchVisible());
     EXPECT_FALSE(searchRowShown());
     EXPECT_TRUE(rail().isVisible());

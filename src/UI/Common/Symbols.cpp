@@ -47,6 +47,12 @@ constexpr Entry table[] = {
     {"magnifyingglass", "edit-find-symbolic", "actions", 1.15},
     {"doc.on.clipboard", "edit-paste-symbolic", "actions", 1.15},
     {"pin", "view-pin-symbolic", "actions", 1.15},
+    // The shelf's header.
+    {"doc.on.clipboard.fill", "edit-paste-symbolic", "actions", 1.15},
+    {"plus", "list-add-symbolic", "actions", 1.15},
+    {"ellipsis", "view-more-horizontal-symbolic", "actions", 1.15},
+    // Adwaita's recent-documents clock carries an arrow.
+    {"clock", nullptr, nullptr, 1.15},
     // No theme draws a filled circle with a cross.
     {"xmark.circle.fill", nullptr, nullptr, 1.2},
 };

@@ -11,6 +11,7 @@
 #include "UI/Shelf/PanelController.h"
 #include "UI/Shelf/ThumbnailLoader.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
@@ -184,7 +185,13 @@ bool CardRail::isOnDeleteButton(int row, const QPoint& point) const
 
 void CardRail::mouseMoveEvent(QMouseEvent* event)
 {
-    updateHover(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    if (m_pressedCard && (event->buttons() & Qt::LeftButton) &&
+        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        startCardDrag(*std::exchange(m_pressedCard, std::nullopt));
+        return;
+    }
+    updateHover(point);
 }
 
 void CardRail::mousePressEvent(QMouseEvent* event)
@@ -200,11 +207,14 @@ void CardRail::mousePressEvent(QMouseEvent* event)
         m_pressedDelete = item->id;
         return;
     }
+    m_pressedCard = item->id;
+    m_pressPoint = point;
     m_store.setSelectedItemID(item->id);
 }
 
 void CardRail::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_pressedCard.reset();
     const std::optional<QUuid> pressed = std::exchange(m_pressedDelete, std::nullopt);
     if (!pressed || event->button() != Qt::LeftButton) return;
     const QPoint point = event->position().toPoint();

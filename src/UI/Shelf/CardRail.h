@@ -80,6 +80,9 @@ class CardRail : public QListView {
 
   private:
     void updateHover(const QPoint& point);
+    // Drags the card of the item (a copy, never a move) with its content
+    // for other programs and its id for the shelf's pinboard targets.
+    void startCardDrag(const QUuid& id);
     bool isOnDeleteButton(int row, const QPoint& point) const;
 
     HistoryStore& m_store;
@@ -95,5 +98,8 @@ class CardRail : public QListView {
     std::optional<QUuid> m_scrolledTo;
     bool m_needsScroll = true;
     std::optional<QUuid> m_pressedDelete;
+    // The card a left press went down on, and where: a drag starts from it.
+    std::optional<QUuid> m_pressedCard;
+    QPoint m_pressPoint;
     int m_rowHeight = 0;
 };

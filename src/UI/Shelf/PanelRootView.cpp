@@ -7,8 +7,10 @@
 #include "UI/Shelf/CardRail.h"
 #include "UI/Shelf/EmptyStateView.h"
 #include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/PanelPinboards.h"
 #include "UI/Shelf/Preview/PreviewLayer.h"
 #include "UI/Shelf/SearchRow.h"
+#include "UI/Shelf/ShelfHeader.h"
 #include "UI/Shelf/Theme.h"
 
 #include <QLineEdit>
@@ -77,10 +79,11 @@ PanelRootView::PanelRootView(HistoryStore& store, PanelController& controller, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The header row comes with its own view; until then its slot stays.
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("shelfHeader"));
+    m_pinboards = new PanelPinboards(store, controller, this, this);
+    m_header = new ShelfHeader(store, controller, *m_pinboards, *this, this);
     m_header->setFixedHeight(headerHeight);
+    m_pinboards->editor().setAnchorLocator(
+        [this](const PinboardEditorAnchor& anchor) { return m_header->locate(anchor); });
     column->addWidget(m_header);
     column->addWidget(new Separator(this));
 
@@ -190,6 +193,7 @@ void PanelRootView::focusSearch()
 
 void PanelRootView::resetTransientState()
 {
+    m_pinboards->reset();
     setSearchFocused(false);
     m_controller.setSearchRevealed(false);
 }
@@ -198,6 +202,7 @@ void PanelRootView::setCompositing(bool compositing)
 {
     if (m_compositing == compositing) return;
     m_compositing = compositing;
+    m_pinboards->editor().setCompositing(compositing);
     updateMask();
     update();
 }
@@ -228,6 +233,7 @@ void PanelRootView::refresh()
     m_searchRow->refresh();
     m_rail->refreshSelection();
     updateSearchVisibility();
+    m_header->refresh();
     updatePreview();
 }
 

@@ -10,9 +10,11 @@ class EmptyStateView;
 class HistoryStore;
 class PanelController;
 class PreviewLayer;
+class PanelPinboards;
 class QStackedLayout;
 class QVariantAnimation;
 class SearchRow;
+class ShelfHeader;
 
 // The one view of the shelf panel: the header slot, the search row (while
 // the search is visible) and the content area (the card rail, or the empty
@@ -60,7 +62,8 @@ class PanelRootView : public QWidget {
     // (normally done on the next turn of the event loop).
     void refresh();
 
-    QWidget* headerSlot() const { return m_header; }
+    ShelfHeader* header() const { return m_header; }
+    PanelPinboards& pinboards() const { return *m_pinboards; }
     SearchRow* searchRow() const { return m_searchRow; }
     CardRail* cardRail() const { return m_rail; }
     EmptyStateView* emptyState() const { return m_emptyState; }
@@ -88,7 +91,8 @@ class PanelRootView : public QWidget {
     bool m_listChanged = true;
     bool m_searchShown = false;
 
-    QWidget* m_header = nullptr;
+    PanelPinboards* m_pinboards = nullptr;
+    ShelfHeader* m_header = nullptr;
     QWidget* m_searchArea = nullptr;
     SearchRow* m_searchRow = nullptr;
     QStackedLayout* m_content = nullptr;

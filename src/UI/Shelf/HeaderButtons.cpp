@@ -1,0 +1,146 @@
+#include "UI/Shelf/HeaderButtons.h"
+
+#include "UI/Common/Symbols.h"
+#include "UI/Shelf/CardTransitions.h"
+#include "UI/Shelf/PanelPinboards.h"
+#include "UI/Shelf/PinboardDrop.h"
+#include "UI/Shelf/Theme.h"
+
+#include <QDragEnterEvent>
+#include <QPainter>
+
+namespace {
+
+// The add button's key among the drop highlights.
+const QUuid addButtonKey;
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+} // namespace
+
+HeaderCircleButton::HeaderCircleButton(QString symbol, double symbolSize, int box, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_symbolSize(symbolSize), m_box(box),
+      m_symbolColor(Theme::secondaryText())
+{
+    setFixedSize(box + 2 * margin, box + 2 * margin);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void HeaderCircleButton::setSymbolColor(const QColor& color)
+{
+    if (color == m_symbolColor) return;
+    m_symbolColor = color;
+    update();
+}
+
+void HeaderCircleButton::setCircleColor(const QColor& color)
+{
+    if (color == m_circle) return;
+    m_circle = color;
+    update();
+}
+
+QSize HeaderCircleButton::sizeHint() const
+{
+    return {m_box + 2 * margin, m_box + 2 * margin};
+}
+
+void HeaderCircleButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+    painter.translate(box.center());
+    painter.scale(scale(), scale());
+    painter.translate(-box.center());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_circle);
+    painter.drawEllipse(box);
+    if (const double ring = ringWidth(); ring > 0) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::selection(), ring));
+        painter.drawEllipse(box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+    }
+    Symbols::paint(painter, m_symbol, box.center(), m_symbolSize, m_symbolColor);
+}
+
+bool HeaderCircleButton::hitButton(const QPoint& position) const
+{
+    const QPointF offset = QPointF(position) - QRectF(rect()).center();
+    const double radius = m_box / 2.0;
+    return offset.x() * offset.x() + offset.y() * offset.y() <= radius * radius;
+}
+
+AddPinboardButton::AddPinboardButton(PanelPinboards& pinboards, QWidget* parent)
+    : HeaderCircleButton(QStringLiteral("plus"), 11, box, parent), m_pinboards(pinboards)
+{
+    setObjectName(QStringLiteral("addPinboardButton"));
+    setAccessibleName(QStringLiteral("New pinboard"));
+    setAcceptDrops(true);
+    m_highlight = new CardTransitions(highlightMs, this);
+    connect(m_highlight, &CardTransitions::changed, this, &AddPinboardButton::updateLook);
+    connect(&pinboards, &PanelPinboards::dropTargetChanged, this, [this] {
+        const bool lit = m_pinboards.dropTarget() == PanelPinboards::DropTarget::newPinboard();
+        m_highlight->setCurrent(lit ? std::optional<QUuid>(addButtonKey) : std::nullopt);
+        setToolTip(lit ? QStringLiteral("Drop to start a new pinboard") : QStringLiteral("New Pinboard"));
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_pinboards.beginCreatingPinboard(); });
+    setToolTip(QStringLiteral("New Pinboard"));
+    updateLook();
+}
+
+double AddPinboardButton::dropProgress() const
+{
+    return m_highlight->progress(addButtonKey);
+}
+
+void AddPinboardButton::updateLook()
+{
+    const double drop = dropProgress();
+    QColor accent = Theme::selection();
+    accent.setAlphaF(0.32f);
+    setCircleColor(mix(Theme::white(0.08), accent, drop));
+    setSymbolColor(drop > 0 ? Theme::primaryText() : Theme::secondaryText());
+    update();
+}
+
+double AddPinboardButton::ringWidth() const
+{
+    return 1.5 * dropProgress();
+}
+
+double AddPinboardButton::scale() const
+{
+    return 1 + 0.12 * dropProgress();
+}
+
+void AddPinboardButton::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!PinboardDrop::isAcceptable(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    m_pinboards.setDropTargetHovered(PanelPinboards::DropTarget::newPinboard(), true);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void AddPinboardButton::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_pinboards.setDropTargetHovered(PanelPinboards::DropTarget::newPinboard(), false);
+}
+
+void AddPinboardButton::dropEvent(QDropEvent* event)
+{
+    if (!m_pinboards.handleNewPinboardDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
