@@ -5,6 +5,7 @@ accessibility bus, and prints where they are on screen.
     atspi_query.py APP find ROLE NAME    -> "x y width height" of the first showing match
     atspi_query.py APP state ROLE NAME   -> the match's states, e.g. "checked enabled"
     atspi_query.py APP text ROLE NAME    -> the match's text, as typed into a field
+    atspi_query.py APP children ROLE NAME -> "x y width height name" of each showing child of the match
     atspi_query.py APP dump              -> every accessible: role, name, extents
 
 ROLE is the role name AT-SPI gives ("push button", "check box", ...), or "*".
@@ -60,6 +61,11 @@ def main(argv):
         if node.name == name and (role == "*" or node.getRoleName() == role) and showing(node):
             if command == "find":
                 print(*extents(node))
+            elif command == "children":
+                for i in range(node.childCount):
+                    child = node.getChildAtIndex(i)
+                    if child is not None and showing(child):
+                        print(*extents(child), child.name)
             elif command == "text":
                 print(node.queryText().getText(0, -1))
             else:

@@ -67,6 +67,20 @@ std::optional<QStringList> AccessibilityBus::states(const QString& role, const Q
     return found->split(u' ', Qt::SkipEmptyParts);
 }
 
+QList<std::pair<QRect, QString>> AccessibilityBus::children(const QString& role, const QString& name) const
+{
+    QList<std::pair<QRect, QString>> result;
+    const std::optional<QString> found = query({QStringLiteral("children"), role, name});
+    if (!found) return result;
+    for (const QString& line : found->split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u' ');
+        if (parts.size() < 4) continue;
+        result.append(
+            {QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()), line.section(u' ', 4)});
+    }
+    return result;
+}
+
 std::optional<QString> AccessibilityBus::text(const QString& role, const QString& name) const
 {
     return query({QStringLiteral("text"), role, name});

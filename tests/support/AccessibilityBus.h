@@ -1,9 +1,11 @@
 #pragma once
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class PrivateXServer;
 
@@ -29,6 +31,9 @@ class AccessibilityBus {
     // Its text (what is typed into a field), or nothing.
     std::optional<QString> text(const QString& role, const QString& name) const;
     bool click(const QString& role, const QString& name) const;
+    // The showing children of the widget (a list's rows), in the program's
+    // order: where each is and its name. Empty when there is none.
+    QList<std::pair<QRect, QString>> children(const QString& role, const QString& name) const;
     // Every accessible of the program, for a failing test's message.
     QString dump() const;
 

@@ -221,7 +221,7 @@ TEST_F(ShelfCardsProcessTest, HotKeyShowsTheCardsOverTheWindowAsLaidOutAndADoubl
     }
     EXPECT_NEAR(QRectF(faces[0]).center().y(), (contentTop + screenHeight) / 2.0, 1.0);
     // No search row while nothing is typed.
-    EXPECT_FALSE(bus.find(QStringLiteral("*"), QStringLiteral("Search"), 0));
+    EXPECT_FALSE(bus.find(QStringLiteral("text"), QStringLiteral("Search"), 0));
 
     const QImage screen = screenshot();
     ASSERT_EQ(screen.size(), QSize(screenWidth, screenHeight));
@@ -233,7 +233,7 @@ TEST_F(ShelfCardsProcessTest, HotKeyShowsTheCardsOverTheWindowAsLaidOutAndADoubl
         {
             {"the desktop above the shelf", {320, shelfTop - 10}, screen.pixelColor(320, 10)},
             {"the outline's masked top-left corner", {1, shelfTop + 1}, screen.pixelColor(320, 10)},
-            {"the header slot's chrome", {320, shelfTop + 23}, chrome},
+            {"the header's chrome beside the tabs", {150, shelfTop + 23}, chrome},
             {"the separator under the header", {320, headerSeparatorY}, separator},
             {"the chrome between the separator and the cards", {320, contentTop + 8}, chrome},
             {"the chrome between two cards", {first.right() + 8, first.center().y()}, chrome},
@@ -263,7 +263,7 @@ TEST_F(ShelfCardsProcessTest, TypingWithTheShelfOpenFillsTheSearchAndFiltersTheC
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("abc")}));
     // The row comes with the summary of what matches; its field holds every letter.
     ASSERT_TRUE(bus.find(QStringLiteral("*"), SearchRow::resultSummaryText(2))) << bus.dump().toStdString() << log();
-    EXPECT_EQ(bus.text(QStringLiteral("*"), QStringLiteral("Search")).value_or(QString()), QStringLiteral("abc"));
+    EXPECT_EQ(bus.text(QStringLiteral("text"), QStringLiteral("Search")).value_or(QString()), QStringLiteral("abc"));
 
     // The link and the text holding "abc" side by side from the leading
     // edge (in the search's order), moved down under the search row.
@@ -285,7 +285,7 @@ TEST_F(ShelfCardsProcessTest, TypingWithTheShelfOpenFillsTheSearchAndFiltersTheC
     expectRegions(
         screen,
         {
-            {"the header slot's chrome", {320, shelfTop + 23}, chrome},
+            {"the header's chrome beside the tabs", {150, shelfTop + 23}, chrome},
             {"the separator under the header", {320, headerSeparatorY}, separator},
             {"the search row's chrome", {320, contentTop + 2}, chrome},
             {"the separator under the search row", {320, searchSeparatorY}, separator},

@@ -118,9 +118,11 @@ struct Finished {
 
 // Runs a program to its end (at most timeoutMs), feeding it the input.
 inline Finished run(const QString& program, const QStringList& arguments, const QByteArray& input = {},
-                    int timeoutMs = 5000)
+                    int timeoutMs = 5000,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();

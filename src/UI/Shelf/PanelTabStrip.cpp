@@ -45,9 +45,9 @@ PanelTabStrip::PanelTabStrip(HistoryStore& store, PanelController& controller, P
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    // Drops only, handled here (no item moves): the view's own drag and drop stays off.
+    setDragEnabled(false);
     setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
-    viewport()->setAcceptDrops(true);
 
     m_model = new PanelTabListModel(store, this);
     setModel(m_model);
@@ -220,21 +220,31 @@ void PanelTabStrip::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
+    // The enter is taken wherever it comes in (an ignored enter would stop
+    // the moves that reach the tabs); the moves say where a drop may land.
+    hoverDrop(event->position().toPoint());
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    dragMoveEvent(event);
+}
+
+bool PanelTabStrip::hoverDrop(const QPoint& point)
+{
+    const std::optional<QUuid> pinboard = pinboardAt(point);
+    if (pinboard) {
+        m_pinboards.setDropTargetHovered(PanelPinboards::DropTarget::pinboard(*pinboard), true);
+        return true;
+    }
+    const std::optional<PanelPinboards::DropTarget>& current = m_pinboards.dropTarget();
+    if (current && current->pinboardID) m_pinboards.setDropTargetHovered(*current, false);
+    return false;
 }
 
 void PanelTabStrip::dragMoveEvent(QDragMoveEvent* event)
 {
-    const std::optional<QUuid> pinboard = pinboardAt(event->position().toPoint());
-    const std::optional<PanelPinboards::DropTarget>& current = m_pinboards.dropTarget();
-    if (pinboard) {
-        m_pinboards.setDropTargetHovered(PanelPinboards::DropTarget::pinboard(*pinboard), true);
+    if (hoverDrop(event->position().toPoint())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
-        if (current && current->pinboardID) m_pinboards.setDropTargetHovered(*current, false);
         event->ignore();
     }
 }

@@ -76,6 +76,9 @@ class PanelTabStrip : public QListView {
     // The pinboard whose pill lies under the point (viewport coordinates).
     std::optional<QUuid> pinboardAt(const QPoint& point) const;
     int rowAt(const QPoint& point) const;
+    // A drag over the point lights the pinboard's tab there (true), or
+    // puts out the tab it had lit.
+    bool hoverDrop(const QPoint& point);
     void updateFade();
 
     HistoryStore& m_store;

@@ -170,8 +170,12 @@ void PinboardEditorView::confirmIfValid()
 void PinboardEditorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The field takes the focus once the panel is up.
-    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); });
+    // The field takes the focus once the panel is up, its text selected as a
+    // focused field's is, so typing replaces a proposed name.
+    QTimer::singleShot(0, m_field, [field = m_field] {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    });
 }
 
 void PinboardEditorView::paintEvent(QPaintEvent*)
