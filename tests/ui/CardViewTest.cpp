@@ -290,6 +290,20 @@ TEST(CardViewTest, SwatchTextIsDarkOnLightColours)
     EXPECT_FALSE(sameRegion(render(colorItem(QStringLiteral("#GGGGGG"))), render(colorItem(std::nullopt)), swatchText));
 }
 
+TEST(CardViewTest, SwatchTextTooLongForOneLineWrapsInsteadOfBeingCut)
+{
+    // Two malformed values that differ only past the first line's width.
+    const QString start(40, u'0');
+    const QImage endsInOnes = render(colorItem(start + QStringLiteral("1111")));
+    const QImage endsInTwos = render(colorItem(start + QStringLiteral("2222")));
+    EXPECT_FALSE(sameRegion(endsInOnes, endsInTwos, cardRegion(0, 54, 200, 140)));
+    // Both lines stay on the card, centred around the single line's place.
+    const Ink firstLine = inkIn(endsInOnes, cardRegion(0, 112, 200, 18));
+    const Ink secondLine = inkIn(endsInOnes, cardRegion(0, 134, 200, 18));
+    EXPECT_GT(firstLine.count, 30);
+    EXPECT_GT(secondLine.count, 30);
+}
+
 TEST(CardViewTest, SelectionDrawsTheRingAndScalesUp)
 {
     const ClipboardItem item = textItem(QStringLiteral("selected"));

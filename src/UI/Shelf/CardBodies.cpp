@@ -13,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 namespace CardBodies {
 
@@ -20,6 +22,8 @@ namespace {
 
 // Room kept free under the content for the footer.
 constexpr double footerClearance = 28;
+// More than the body can show: the swatch text is limited by the body alone.
+constexpr int swatchTextMaxLines = 64;
 
 using Theme::black;
 using Theme::white;
@@ -151,15 +155,19 @@ void paintColor(QPainter& painter, const QRectF& body, const ClipboardItem& item
 {
     const QColor shown = swatchColor(item);
     painter.fillRect(body, shown);
-    const QFont font = Fonts::monospaced(13, QFont::DemiBold, painter.device());
-    const QFontMetricsF metrics(font, painter.device());
+    // A hex is one short line; anything longer (a malformed value) wraps
+    // rather than being cut, its lines starting at the block's left edge.
+    CardText::Block hex;
+    hex.text = swatchText(item);
+    hex.font = Fonts::monospaced(13, QFont::DemiBold, painter.device());
+    const double natural = QFontMetricsF(hex.font, painter.device()).horizontalAdvance(hex.text);
+    hex.width = std::min(std::ceil(natural) + 1, body.width());
+    hex.maxLines = swatchTextMaxLines;
+    hex.visibleHeight = body.height();
     // The text and the 14 points under it are centred together.
-    const double height = metrics.height();
-    const QRectF textRect(body.left(), body.center().y() - (height + 14) / 2, body.width(), height);
-    painter.setFont(font);
-    painter.setPen(Theme::isLight(shown) ? black(0.82) : white(0.95));
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
-                     metrics.elidedText(swatchText(item), Qt::ElideRight, body.width()));
+    const double height = CardText::height(hex, painter.device());
+    const QPointF topLeft(body.center().x() - hex.width / 2, body.center().y() - (height + 14) / 2);
+    CardText::draw(painter, topLeft, hex, Theme::isLight(shown) ? black(0.82) : white(0.95));
 }
 
 } // namespace
