@@ -18,6 +18,7 @@
 #include "Platform/Workspace.h"
 #include "UI/MainWindow/SettingsWindowController.h"
 #include "UI/Shelf/CardAppIconCache.h"
+#include "UI/Shelf/KestrovaPanel.h"
 #include "UI/Shelf/PanelController.h"
 
 #include <QApplication>
@@ -249,8 +250,11 @@ void AppDelegate::installMainMenu()
     actions.showSettings = [self] {
         if (self) self->showSettings();
     };
-    actions.hide = &AppDelegate::hideApplication;
+    actions.hide = [self] {
+        if (self) self->hideApplication();
+    };
     actions.quit = m_services.quit;
+    if (m_panel) m_panel->setApplicationShortcuts(MainMenuBar::applicationShortcuts(actions));
     m_mainWindow->setMainMenu(std::move(actions));
 }
 
@@ -261,8 +265,11 @@ void AppDelegate::showSettings()
 
 void AppDelegate::hideApplication()
 {
+    // The shelf goes through its controller, which keeps its state.
+    const QWidget* shelf = m_panel ? m_panel->panel() : nullptr;
+    if (m_panel && m_panel->isShown()) m_panel->hide();
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible()) window->hide();
+        if (window != shelf && window->isVisible()) window->hide();
 }
 
 void AppDelegate::promptForAccessibilityIfNeeded()

@@ -117,8 +117,9 @@ class AppDelegate : public QObject {
     void showWelcomeOnFirstLaunch();
     // The Settings page, handing the controller the store when it has none.
     void showSettings();
-    // Hides every window of the program; the tray icon stays.
-    static void hideApplication();
+    // Hides every window of the program (the shelf through its controller);
+    // the tray icon stays.
+    void hideApplication();
     void observeHotkeySettings();
     void scheduleHotkeyRefresh();
     void refreshHotkey();

@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -458,6 +459,41 @@ TEST_F(AppDelegateTest, ReopenReachesTheWindowsAndTheStatusItemTogglesTheShelf)
     status->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
     delegate->panel()->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
     EXPECT_FALSE(delegate->panel()->panel()->isVisible());
+}
+
+TEST_F(AppDelegateTest, TheApplicationMenusKeysWorkInTheShelf)
+{
+    defaults.set(QStringLiteral("didShowWelcome"), true); // no window but the shelf
+    launch();
+    PanelController* shelf = delegate->panel();
+    auto openShelf = [&] {
+        shelf->toggle();
+        shelf->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+        ASSERT_TRUE(shelf->isShown());
+    };
+    auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(shelf->panel()->windowHandle(), &event);
+    };
+
+    openShelf();
+    press(Qt::Key_Comma);
+    MainWindowController* main = delegate->mainWindowController();
+    ASSERT_NE(main->window(), nullptr);
+    EXPECT_TRUE(main->window()->isVisible());
+    EXPECT_EQ(main->model().tab(), MainTab::settings);
+
+    // Hide takes the shelf away through its controller, and the window.
+    press(Qt::Key_H);
+    EXPECT_TRUE(shelf->isHiding());
+    shelf->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+    EXPECT_FALSE(shelf->panel()->isVisible());
+    EXPECT_FALSE(main->window()->isVisible());
+
+    openShelf();
+    EXPECT_EQ(quitRequests, 0);
+    press(Qt::Key_Q);
+    EXPECT_EQ(quitRequests, 1);
 }
 
 TEST(StorageLocationsTest, PrivateTemporaryFolderIsMadePrivateAndAnOpenOneIsRefused)

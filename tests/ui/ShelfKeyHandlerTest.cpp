@@ -323,3 +323,35 @@ TEST_F(ShelfKeyHandlerTest, KeysForAnotherWindowPassAndKeysDuringTheSlideDownDoN
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShelfKeyHandlerTest, KeysTheShelfLeavesGoToTheApplicationShortcutsItsOwnKeysWin)
+{
+    open({"one", "two"});
+    QStringList ran;
+    auto record = [&ran](const char* name) { return [&ran, name] { ran << QString::fromLatin1(name); }; };
+    controller->setApplicationShortcuts({
+        {QKeySequence(Qt::CTRL | Qt::Key_Comma), record("settings")},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), record("quit")},
+        // Keys the shelf takes itself stay the shelf's.
+        {QKeySequence(Qt::CTRL | Qt::Key_F), record("find")},
+        {QKeySequence(Qt::CTRL | Qt::Key_1), record("first")},
+        {QKeySequence(Qt::Key_Escape), record("escape")},
+    });
+
+    EXPECT_TRUE(press(Qt::Key_Comma, Qt::ControlModifier, QStringLiteral(",")));
+    EXPECT_TRUE(press(Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q"), true)) << "held: swallowed, run once";
+    EXPECT_TRUE(press(Qt::Key_Q, Qt::ControlModifier));
+    EXPECT_FALSE(press(Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier)) << "other modifiers pass";
+    startEditing();
+    EXPECT_TRUE(press(Qt::Key_Comma, Qt::ControlModifier)) << "also while typing in the search";
+    EXPECT_TRUE(press(Qt::Key_F, Qt::ControlModifier));
+    EXPECT_EQ(focusSearch.count(), 1);
+    EXPECT_TRUE(press(Qt::Key_1, Qt::ControlModifier));
+    settlePaste();
+    EXPECT_EQ(clipboardText(), QStringLiteral("one"));
+    EXPECT_EQ(ran, (QStringList{"settings", "quit", "settings"}));
+}
+
+} // namespace

@@ -160,7 +160,7 @@ TEST_F(WelcomeViewTest, ShelfShortcutShowsTheStoredKeysAndFollowsTheSettings)
         {9, command | shift, "⇧⌘V"},
         {9, command | option, "⌥⌘V"},
         {49, control | option, "⌃⌥Space"},
-        {200, command, "⇧⌘V"}, // no name for the key: the default text
+        {200, command, "⌥⌘V"}, // no name for the key: the default shortcut, Ctrl+Alt+V
     };
     for (const auto& [key, modifiers, text] : table)
         EXPECT_EQ(WelcomeView::shelfShortcut(key, modifiers), text) << key << ' ' << modifiers;

@@ -37,6 +37,13 @@ bool shelfIsMapped(const PrivateXServer& server)
                            QStringLiteral("--name"), QStringLiteral("^Kestrova Shelf$")});
 }
 
+// Whether the shelf's window is mapped now.
+bool shelfIsVisible(const PrivateXServer& server)
+{
+    return server.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^Kestrova Shelf$")});
+}
+
 // The first launch opens the main window, which makes the program a regular application.
 const QString launched = QStringLiteral("[Kestrova] activation policy: regular");
 const QString windowClosed = QStringLiteral("[Kestrova] activation policy: accessory");
@@ -80,6 +87,34 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
     EXPECT_EQ(other.registerHotkey(keyV, commandOption, HotkeyId{1, 1}), HotkeyStatus::Ok);
     other.unregisterHotkey();
+}
+
+// The application menu's keys work while the shelf has the keyboard, not
+// only in the main window that carries the menu bar.
+TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    home.writeSettings("[General]\ndidShowWelcome=true\n");
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
+        << kestrova.output().toStdString();
+
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
+    ASSERT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")}));
+    EXPECT_TRUE(kestrova.waitForLog(launched)) << "the main window opened: " << kestrova.output().toStdString();
+    EXPECT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^Kestrova$")}));
+
+    // The hot key hides the shelf; shown again, it takes Ctrl+Q.
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
+    ASSERT_TRUE(waitUntil([&] { return !shelfIsVisible(server); }, 5000));
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
+    ASSERT_TRUE(shelfIsMapped(server));
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
 }
 
 // What an X client printed, run against that server; empty when it failed.

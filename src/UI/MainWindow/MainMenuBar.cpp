@@ -13,19 +13,27 @@ void run(const std::function<void()>& action)
 
 } // namespace
 
+const QKeySequence MainMenuBar::settingsKeys{Qt::CTRL | Qt::Key_Comma};
+const QKeySequence MainMenuBar::hideKeys{Qt::CTRL | Qt::Key_H};
+const QKeySequence MainMenuBar::quitKeys{Qt::CTRL | Qt::Key_Q};
+
+QList<ApplicationShortcut> MainMenuBar::applicationShortcuts(const Actions& actions)
+{
+    return {{settingsKeys, [action = actions.showSettings] { run(action); }},
+            {hideKeys, [action = actions.hide] { run(action); }},
+            {quitKeys, [action = actions.quit] { run(action); }}};
+}
+
 MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m_actions(std::move(actions))
 {
     // Linux has no global application menu: the first menu carries the program's name.
     QMenu* application = addMenu(QStringLiteral("Kestrova"));
     application->addAction(QStringLiteral("About Kestrova"), this, [this] { run(m_actions.showAbout); });
     application->addSeparator();
-    application->addAction(QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this,
-                           [this] { run(m_actions.showSettings); });
+    application->addAction(QStringLiteral("Settings…"), settingsKeys, this, [this] { run(m_actions.showSettings); });
     application->addSeparator();
-    application->addAction(QStringLiteral("Hide Kestrova"), QKeySequence(Qt::CTRL | Qt::Key_H), this,
-                           [this] { run(m_actions.hide); });
-    application->addAction(QStringLiteral("Quit Kestrova"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
-                           [this] { run(m_actions.quit); });
+    application->addAction(QStringLiteral("Hide Kestrova"), hideKeys, this, [this] { run(m_actions.hide); });
+    application->addAction(QStringLiteral("Quit Kestrova"), quitKeys, this, [this] { run(m_actions.quit); });
 
     QMenu* edit = addMenu(QStringLiteral("Edit"));
     const struct {

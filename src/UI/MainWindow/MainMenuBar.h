@@ -1,4 +1,6 @@
 #pragma once
+#include "UI/Common/ApplicationShortcut.h"
+
 #include <QMenuBar>
 #include <functional>
 
@@ -16,7 +18,16 @@ class MainMenuBar : public QMenuBar {
         std::function<void()> quit;
     };
 
+    static const QKeySequence settingsKeys;
+    static const QKeySequence hideKeys;
+    static const QKeySequence quitKeys;
+
     explicit MainMenuBar(Actions actions, QWidget* parent = nullptr);
+
+    // The application menu's keys, which work in every window of the
+    // program: Settings…, Hide and Quit. (Close and Minimize act on the
+    // main window; the shelf's panels can be neither.)
+    static QList<ApplicationShortcut> applicationShortcuts(const Actions& actions);
 
     // The Edit commands' slot names, as text fields name them.
     static void sendToFocusedField(const char* slot);

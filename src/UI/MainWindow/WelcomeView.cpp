@@ -104,7 +104,10 @@ const QUrl& WelcomeView::documentationURL()
 QString WelcomeView::shelfShortcut(quint32 keyCode, quint32 carbonModifiers)
 {
     const QString text = ShortcutDisplay::string(keyCode, carbonModifiers);
-    return text.isEmpty() ? QStringLiteral("⇧⌘V") : text;
+    if (!text.isEmpty()) return text;
+    // A key without a name reads as the default shortcut, written as every
+    // other shortcut of this build is (Ctrl+Alt+V: "⌥⌘V").
+    return ShortcutDisplay::string(AppSettings::defaultHotkeyKeyCode, AppSettings::defaultHotkeyModifiers);
 }
 
 QString WelcomeView::accessibilityDetail(const AccessibilityStatus& status)

@@ -7,16 +7,12 @@
 #include <QWindow>
 
 CopyHUDPanel::CopyHUDPanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                          Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput)
+    : FramelessPanel(QStringLiteral("CopyHUDPanel"), QStringLiteral("Kestrova Confirmation"), initialSize,
+                     Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput,
+                     parent)
 {
-    setObjectName(QStringLiteral("CopyHUDPanel"));
-    setWindowTitle(QStringLiteral("Kestrova Confirmation"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
-    resize(initialSize);
 }
 
 void CopyHUDPanel::setContentView(QWidget* view)

@@ -1,10 +1,10 @@
 #pragma once
-#include <QWidget>
+#include "UI/Shelf/FramelessPanel.h"
 
 // The confirmation card's window: frameless, above every other window
 // (the window manager leaves it alone), never focused, out of the taskbar.
 // It lets clicks through to whatever lies below unless told otherwise.
-class CopyHUDPanel : public QWidget {
+class CopyHUDPanel : public FramelessPanel {
     Q_OBJECT
   public:
     static constexpr QSize initialSize{240, 56};
@@ -13,7 +13,6 @@ class CopyHUDPanel : public QWidget {
 
     // Replaces the card shown; the panel takes its size.
     void setContentView(QWidget* view);
-    QWidget* contentView() const { return m_contentView; }
 
     bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
     void setIgnoresMouseEvents(bool ignores);
@@ -22,6 +21,5 @@ class CopyHUDPanel : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QWidget* m_contentView = nullptr;
     bool m_ignoresMouseEvents = true;
 };

@@ -3,14 +3,8 @@
 #include <QVBoxLayout>
 
 KestrovaPanel::KestrovaPanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : FramelessPanel(QStringLiteral("KestrovaPanel"), QStringLiteral("Kestrova Shelf"), initialSize, {}, parent)
 {
-    setObjectName(QStringLiteral("KestrovaPanel"));
-    setWindowTitle(QStringLiteral("Kestrova Shelf"));
-    // The content paints the dark background; the window itself stays clear.
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(initialSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

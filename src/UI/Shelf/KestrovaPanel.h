@@ -1,12 +1,12 @@
 #pragma once
-#include <QWidget>
+#include "UI/Shelf/FramelessPanel.h"
 
 // The shelf's window: frameless, above ordinary windows, kept out of the
 // taskbar and the pager, never moved by the user. It accepts the keyboard
 // focus (the shelf's keys and its search field need it); X11 has no window
 // that takes keys without becoming the active window, so the application
 // that was in front is remembered before the panel is shown.
-class KestrovaPanel : public QWidget {
+class KestrovaPanel : public FramelessPanel {
     Q_OBJECT
   public:
     static constexpr QSize initialSize{900, 360};
@@ -15,8 +15,4 @@ class KestrovaPanel : public QWidget {
 
     // Puts the view that fills the panel and follows its size.
     void setContentView(QWidget* view);
-    QWidget* contentView() const { return m_contentView; }
-
-  private:
-    QWidget* m_contentView = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Platform/Announcer.h"
 #include "Platform/Workspace.h"
 #include "Platform/WorkspaceNotificationCenter.h"
+#include "UI/Common/ApplicationShortcut.h"
 #include "UI/Shelf/ScreenLayout.h"
 
 #include <QIcon>
@@ -91,6 +92,13 @@ class PanelController : public QObject {
     HistoryStore& store() const { return m_store; }
     AppSettings& settings() const { return m_settings; }
     Workspace& workspace() const { return m_platform.workspace; }
+    // The main menu's keys that work in every window; the shelf runs them
+    // for the keys it does not take itself.
+    void setApplicationShortcuts(QList<ApplicationShortcut> shortcuts)
+    {
+        m_applicationShortcuts = std::move(shortcuts);
+    }
+    const QList<ApplicationShortcut>& applicationShortcuts() const { return m_applicationShortcuts; }
     // None until the first show.
     KestrovaPanel* panel() const { return m_panel.get(); }
     // The panel's view; none until the first show.
@@ -165,6 +173,7 @@ class PanelController : public QObject {
     HistoryStore& m_store;
     AppSettings& m_settings;
     Platform m_platform;
+    QList<ApplicationShortcut> m_applicationShortcuts;
 
     bool m_isPreviewShown = false;
     bool m_isSearchRevealed = false;

@@ -74,7 +74,14 @@ bool ShelfEventMonitors::eventFilter(QObject* watched, QEvent* event)
         // Sliding down, the shelf still has the keyboard for a moment: a
         // repeated Return must not reach a view that pastes on activation.
         if (m_controller.isHiding()) return true;
-        return m_keys.handleKeyDown(*static_cast<const QKeyEvent*>(event));
+        const auto& key = *static_cast<const QKeyEvent*>(event);
+        if (m_keys.handleKeyDown(key)) return true;
+        // What the shelf leaves goes to the main menu's keys, as in the
+        // main window, before the focused view.
+        const ApplicationShortcut* shortcut = ApplicationShortcut::find(m_controller.applicationShortcuts(), key);
+        if (!shortcut) return false;
+        if (!key.isAutoRepeat()) shortcut->run();
+        return true;
     }
     case QEvent::MouseButtonPress:
         if (m_installed) handleMouseDown(window, static_cast<const QMouseEvent*>(event)->globalPosition().toPoint());

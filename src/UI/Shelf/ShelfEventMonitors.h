@@ -13,7 +13,8 @@ class QWindow;
 // The shelf's watch on the keyboard and the mouse while it is shown: an
 // event filter on the application (key presses and mouse presses in this
 // program's windows) and the global mouse monitor (presses anywhere else).
-// Keys go to the key handler; a press outside the shelf, its child windows
+// Keys go to the key handler, and those it passes to the application's
+// shortcuts (Settings, Hide, Quit) before the focused view; a press outside the shelf, its child windows
 // and the tray icon hides the shelf. Installed from the end of show to the
 // start of hide; during the slide-down the shelf's keys are swallowed.
 class ShelfEventMonitors : public QObject {
