@@ -37,6 +37,18 @@ bool shelfIsMapped(const PrivateXServer& server)
                            QStringLiteral("--name"), QStringLiteral("^Kestrova Shelf$")});
 }
 
+// The program on a home where it ran before: no Welcome window takes the
+// focus (copies made with it in front would be Kestrova's own). Null when it
+// did not start.
+std::unique_ptr<KestrovaProcess> launchedBefore(const KestrovaHome& home, const PrivateXServer& server)
+{
+    home.writeSettings("[General]\ndidShowWelcome=true\n");
+    auto kestrova = std::make_unique<KestrovaProcess>(home, server.displayName());
+    if (kestrova->waitForLog(QStringLiteral("Running without an update feed"))) return kestrova;
+    ADD_FAILURE() << kestrova->output().toStdString();
+    return nullptr;
+}
+
 // Whether the shelf's window is mapped now.
 bool shelfIsVisible(const PrivateXServer& server)
 {
@@ -96,15 +108,13 @@ TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)
     PrivateXServer server;
     ASSERT_TRUE(server.isRunning());
     KestrovaHome home;
-    home.writeSettings("[General]\ndidShowWelcome=true\n");
-    KestrovaProcess kestrova(home, server.displayName());
-    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
-        << kestrova.output().toStdString();
+    const std::unique_ptr<KestrovaProcess> kestrova = launchedBefore(home, server);
+    ASSERT_TRUE(kestrova);
 
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
-    ASSERT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
+    ASSERT_TRUE(shelfIsMapped(server)) << kestrova->output().toStdString();
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")}));
-    EXPECT_TRUE(kestrova.waitForLog(launched)) << "the main window opened: " << kestrova.output().toStdString();
+    EXPECT_TRUE(kestrova->waitForLog(launched)) << "the main window opened: " << kestrova->output().toStdString();
     EXPECT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                                 QStringLiteral("--name"), QStringLiteral("^Kestrova$")}));
 
@@ -114,7 +124,7 @@ TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
     ASSERT_TRUE(shelfIsMapped(server));
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
-    EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
+    EXPECT_EQ(kestrova->waitForExit(), 0) << kestrova->output().toStdString();
 }
 
 // What an X client printed, run against that server; empty when it failed.
@@ -262,12 +272,8 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
     PrivateXServer server;
     ASSERT_TRUE(server.isRunning());
     KestrovaHome home;
-    // No Welcome window: with the focus on it, the copies would be
-    // Kestrova's own and not history.
-    home.writeSettings("[General]\ndidShowWelcome=true\n");
-    KestrovaProcess kestrova(home, server.displayName());
-    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
-        << kestrova.output().toStdString();
+    const std::unique_ptr<KestrovaProcess> kestrova = launchedBefore(home, server);
+    ASSERT_TRUE(kestrova);
 
     QProcessEnvironment env = home.environment(server.displayName());
     // Whether the program has stored any copy yet (read through SQLite, as
@@ -312,11 +318,11 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
         ASSERT_TRUE(owns) << "xclip took the clipboard";
         QTest::qWait(40);
         if (killedAfter < 0 && i >= copies / 2 && (i >= latestKill || hasStoredACopy())) {
-            ::kill(pid_t(kestrova.process().processId()), SIGKILL);
+            ::kill(pid_t(kestrova->process().processId()), SIGKILL);
             killedAfter = i;
         }
     }
-    EXPECT_EQ(kestrova.waitForExit(), -1) << "killed, not ended";
+    EXPECT_EQ(kestrova->waitForExit(), -1) << "killed, not ended";
     for (auto& owner : owners) {
         owner->kill();
         owner->waitForFinished(1000);
@@ -359,10 +365,8 @@ TEST(ShellProcessTest, QuitDuringABurstOfImageCopiesEndsPromptlyAndLeavesNoStray
     PrivateXServer server;
     ASSERT_TRUE(server.isRunning());
     KestrovaHome home;
-    home.writeSettings("[General]\ndidShowWelcome=true\n");
-    KestrovaProcess kestrova(home, server.displayName());
-    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
-        << kestrova.output().toStdString();
+    const std::unique_ptr<KestrovaProcess> kestrova = launchedBefore(home, server);
+    ASSERT_TRUE(kestrova);
 
     // 8000 x 8000 pixels in a few hundred kilobytes: each takes the image
     // thread about a second to decode, encode and write.
@@ -382,16 +386,16 @@ TEST(ShellProcessTest, QuitDuringABurstOfImageCopiesEndsPromptlyAndLeavesNoStray
         ASSERT_FALSE(owners.back()->waitForLine(QStringLiteral("READY")).isEmpty());
         // The program has read this copy before the next one replaces it.
         ASSERT_FALSE(owners.back()->waitForLine(QStringLiteral("SERVED"), 5000).isEmpty())
-            << kestrova.output().toStdString();
+            << kestrova->output().toStdString();
     }
 
     QElapsedTimer quit;
     quit.start();
-    kestrova.process().terminate();
+    kestrova->process().terminate();
     // The images still queued would hold the exit for many seconds.
-    const int status = kestrova.waitForExit(10000);
+    const int status = kestrova->waitForExit(10000);
     std::printf("SIGTERM after %d image copies: exited in %lld ms\n", copies, static_cast<long long>(quit.elapsed()));
-    EXPECT_EQ(status, 0) << kestrova.output().toStdString();
+    EXPECT_EQ(status, 0) << kestrova->output().toStdString();
     owners.clear();
 
     // Every file in the images folder is one a row names.
