@@ -50,6 +50,8 @@ TEST_F(CardContextMenuTest, ListsItsEntriesInOrderAndTheSubmenuOnlyWithPinboards
     ASSERT_TRUE(menu);
     EXPECT_EQ(titles(*menu), (QStringList{"Paste", "Paste as Plain Text", "Copy", "---", "Delete"}));
     EXPECT_EQ(store->selectedItemID(), store->items().first().id) << "the menu leaves the selection alone";
+    EXPECT_EQ(menu->palette().color(QPalette::Window), root().palette().color(QPalette::Window))
+        << "dark, as the shelf";
 
     store->createPinboard(QStringLiteral("Work"), QStringLiteral("blue"));
     store->createPinboard(QStringLiteral("R&D"), QStringLiteral("red"));
