@@ -104,10 +104,14 @@ TEST_F(PreviewLayerTest, ClicksOnTheBackdropAndTheCloseButtonCloseItClicksInside
     EXPECT_FALSE(controller->isPreviewShown());
     EXPECT_EQ(store->selectedItemID(), items[1].id);
 
+    // Closed while its text has the focus: the focus goes back to the shelf.
     openPreview();
+    QApplication::setActiveWindow(controller->panel());
+    layer().overlay()->textView()->setFocus();
     QTest::mouseClick(layer().closeButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(controller->isPreviewShown());
+    EXPECT_EQ(QApplication::focusWidget(), &root());
 }
 
 TEST_F(PreviewLayerTest, AnItemLoadedAbridgedIsPreviewedWhole)

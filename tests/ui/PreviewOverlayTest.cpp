@@ -218,6 +218,30 @@ TEST_F(PreviewOverlayTest, TheImageIsDecodedOffTheMainThreadScaledToTheViewAndAL
     EXPECT_NEAR(drawn.width() / drawn.height(), 1.5, 0.01) << "scaled to fit, shape kept";
 }
 
+TEST_F(PreviewOverlayTest, ArrowingThroughImagesReadsOnlyTheOneBeingReadAndTheLast)
+{
+    pool.setMaxThreadCount(1);
+    for (const char* name : {"A.png", "B.png", "C.png"})
+        files.insert(QString::fromLatin1(name), filled({40, 20}, Qt::darkGreen));
+    held.insert(QStringLiteral("A.png"));
+    PreviewOverlay& view = show(imageItem(QStringLiteral("A.png"), std::nullopt));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QMutexLocker lock(&mutex);
+            return !asked.isEmpty();
+        },
+        5000));
+    view.setItem(imageItem(QStringLiteral("B.png"), std::nullopt));
+    const ClipboardItem last = imageItem(QStringLiteral("C.png"), std::nullopt);
+    view.setItem(last);
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.fullImage().isNull(); }, 5000));
+    pool.waitForDone();
+    EXPECT_EQ(view.loadedItemID(), last.id);
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(asked, (QStringList{"A.png", "C.png"})) << "B was passed over before it was read";
+}
+
 TEST_F(PreviewOverlayTest, AnImageThatCannotBeReadShowsImageUnavailable)
 {
     struct Case {

@@ -10,6 +10,9 @@
 struct PreviewImageLoader::Relay {
     QMutex mutex;
     PreviewImageLoader* owner = nullptr;
+    // The item of the latest load: a load still waiting for a thread when
+    // another item is asked for reads nothing (its result would be dropped).
+    QUuid latest;
 };
 
 PreviewImageLoader::PreviewImageLoader(const QString& imagesFolder, QObject* parent)
@@ -46,7 +49,16 @@ QImage PreviewImageLoader::fitted(const QImage& image, const QSize& bound)
 
 void PreviewImageLoader::load(const QUuid& itemID, const QString& fileName, const QSize& bound)
 {
+    {
+        QMutexLocker lock(&m_relay->mutex);
+        m_relay->latest = itemID;
+    }
     m_pool->start([relay = m_relay, decoder = m_decoder, itemID, fileName, bound] {
+        {
+            // Arrowing through large images must not pile up decodes.
+            QMutexLocker lock(&relay->mutex);
+            if (!relay->owner || relay->latest != itemID) return;
+        }
         QImage image;
         if (const std::optional<QImage> decoded = decoder(fileName)) image = fitted(*decoded, bound);
         QMutexLocker lock(&relay->mutex);

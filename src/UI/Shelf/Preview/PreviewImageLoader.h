@@ -12,8 +12,9 @@ class QThreadPool;
 
 // Loads the preview's full-size image on the thread pool: the file is read
 // and scaled down there to the size it is shown at, so the main thread only
-// draws it. Loads are never cancelled; each result names the item it was
-// started for, and the overlay drops results for any other. Main thread
+// draws it. A load that has not begun reading when another item is asked for
+// reads nothing; each result names the item it was started for, and the
+// overlay drops results for any other. Main thread
 // only; the loader may go away while loads are in flight.
 class PreviewImageLoader : public QObject {
     Q_OBJECT

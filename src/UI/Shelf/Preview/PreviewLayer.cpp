@@ -7,6 +7,7 @@
 #include "UI/Shelf/Preview/ScaleEffect.h"
 #include "UI/Shelf/Theme.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +67,9 @@ void PreviewLayer::dismiss()
 {
     if (!m_presented) return;
     m_presented = false;
+    // The text the user clicked into goes away: the shelf's keys stay with
+    // the shelf instead of passing to whatever would take the focus next.
+    if (isAncestorOf(QApplication::focusWidget())) parentWidget()->setFocus(Qt::OtherFocusReason);
     animate(0);
 }
 
