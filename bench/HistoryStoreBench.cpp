@@ -174,9 +174,15 @@ void BM_HistoryStoreVisibleItemsMiss(benchmark::State& state)
     qsizetype visible = 0;
     const qint64 startRss = statusKB("VmRSS");
     resetPeak();
+    const PanelTab elsewhere = PanelTab::pinboard(QUuid::createUuid());
     for (auto _ : state) {
-        // A query change reconciles the selection, which reads the visible items.
+        // A tab's recent results are forgotten when the tab changes.
+        state.PauseTiming();
         s.store->setSearchQuery(QStringLiteral(" "));
+        s.store->setSelectedTab(elsewhere);
+        s.store->setSelectedTab(PanelTab::clipboard());
+        state.ResumeTiming();
+        // A query change reconciles the selection, which reads the visible items.
         s.store->setSearchQuery(query);
         visible = s.store->visibleItems().size();
     }
@@ -188,11 +194,11 @@ BENCHMARK(BM_HistoryStoreVisibleItemsMiss)->ArgName("word")->Arg(0)->Arg(1)->Uni
 void BM_HistoryStoreVisibleItemsHit(benchmark::State& state)
 {
     Launched s;
-    const ClipboardItem* data = s.store->visibleItems().constData();
+    const ClipboardItem* data = &s.store->visibleItems().first();
     bool sameList = true;
     for (auto _ : state) {
-        const QList<ClipboardItem>& visible = s.store->visibleItems();
-        sameList = sameList && visible.constData() == data;
+        const VisibleItems& visible = s.store->visibleItems();
+        sameList = sameList && &visible.first() == data;
         benchmark::DoNotOptimize(visible.size());
     }
     // 1: every hit returned the cached list itself, no copy.

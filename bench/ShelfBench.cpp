@@ -13,6 +13,7 @@
 #include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/WorkspaceNotificationCenter.h"
+#include "ProcessMemory.h"
 #include "UI/Shelf/CardRail.h"
 #include "UI/Shelf/PanelController.h"
 #include "UI/Shelf/PanelRootView.h"
@@ -27,8 +28,10 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -69,6 +72,8 @@ struct Shelf {
     std::unique_ptr<HistoryStore> store;
     std::unique_ptr<PanelController> controller;
     QImage canvas;
+    double warmMs = 0;
+    double warmMB = 0;
 
     Shelf()
     {
@@ -88,6 +93,15 @@ struct Shelf {
         }
         sqlite3_exec(db->handle(), "COMMIT;", nullptr, nullptr, nullptr);
         store = std::make_unique<HistoryStore>(*db, settings, images, clock, scheduler);
+        // As the program does at launch; what the warmed fields cost is read
+        // once the warm-up is done.
+        const qint64 beforeWarm = ProcessMemory::statusKB("VmRSS");
+        QElapsedTimer warmTimer;
+        warmTimer.start();
+        store->warmSearch();
+        QThreadPool::globalInstance()->waitForDone();
+        warmMs = double(warmTimer.elapsed());
+        warmMB = double(ProcessMemory::statusKB("VmRSS") - beforeWarm) / 1024;
         const QRect screen(0, 0, 1920, 1080);
         controller = std::make_unique<PanelController>(
             *store, settings,
@@ -149,12 +163,30 @@ void sendKey(QWidget* target, int key, const QString& text)
     QCoreApplication::sendEvent(target, &release);
 }
 
+// When the rail's viewport last began to paint, on a running timer.
+class PaintStart : public QObject {
+  public:
+    PaintStart(QWidget* viewport, const QElapsedTimer& timer) : m_timer(timer) { viewport->installEventFilter(this); }
+    std::optional<double> ms;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ms = m_timer.nsecsElapsed() / 1e6;
+        return false;
+    }
+
+  private:
+    const QElapsedTimer& m_timer;
+};
+
 // Types "report" a key at a time and erases it again; each key counts from
-// the key press until the rail has been repainted with its result. Besides
-// the median: the first key of the run (the shelf's first search), and the
-// median parts: the key event (the search field and what it calls at once),
-// the posted events (the views' refresh: model, layout, selection) and the
-// paint.
+// the key press until the rail has been repainted with its result: the
+// posted events run as the event loop would run them (the views' refresh,
+// then the window's repaint and flush). Besides the median: the first key of
+// the run (the shelf's first search), and the median parts: the key event
+// (the search field and what it calls at once), the refresh until the rail
+// starts to paint (model, layout, selection), and the paint with the flush.
 void BM_ShelfSearchKeystrokeToRepaint(benchmark::State& state)
 {
     Shelf& s = shelf();
@@ -162,24 +194,26 @@ void BM_ShelfSearchKeystrokeToRepaint(benchmark::State& state)
     s.controller->setSearchRevealed(true);
     QCoreApplication::processEvents();
     const QString word = QStringLiteral("report");
-    std::vector<double> times, keyTimes, postedTimes, paintTimes;
+    std::vector<double> times, keyTimes, refreshTimes, paintTimes;
     qsizetype results = 0;
+    QElapsedTimer timer;
+    PaintStart paintStart(s.rail().viewport(), timer);
     for (auto _ : state) {
         for (int step = 0; step < 2 * word.size(); ++step) {
-            QElapsedTimer timer;
             timer.start();
+            paintStart.ms.reset();
             if (step < word.size())
                 sendKey(field, Qt::Key_A + (word[step].unicode() - u'a'), word.mid(step, 1));
             else
                 sendKey(field, Qt::Key_Backspace, QString());
             const double key = timer.nsecsElapsed() / 1e6;
             QCoreApplication::sendPostedEvents();
-            const double posted = timer.nsecsElapsed() / 1e6;
-            s.paintRail();
+            // A platform that asks for the repaint later: it is the next frame.
+            if (!paintStart.ms) s.rail().viewport()->repaint();
             times.push_back(timer.nsecsElapsed() / 1e6);
             keyTimes.push_back(key);
-            postedTimes.push_back(posted - key);
-            paintTimes.push_back(times.back() - posted);
+            refreshTimes.push_back(*paintStart.ms - key);
+            paintTimes.push_back(times.back() - *paintStart.ms);
             if (step == word.size() - 1) results = s.rail().model()->rowCount();
         }
         state.SetIterationTime(0);
@@ -188,9 +222,11 @@ void BM_ShelfSearchKeystrokeToRepaint(benchmark::State& state)
     state.counters["first_ms"] = times.front();
     state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
     state.counters["key_ms"] = median(keyTimes);
-    state.counters["posted_ms"] = median(postedTimes);
+    state.counters["refresh_ms"] = median(refreshTimes);
     state.counters["paint_ms"] = median(paintTimes);
     state.counters["results"] = double(results);
+    state.counters["warm_ms"] = s.warmMs;
+    state.counters["warm_MB"] = s.warmMB;
     s.store->setSearchQuery(QString());
     QCoreApplication::processEvents();
 }

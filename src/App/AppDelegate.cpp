@@ -121,6 +121,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     m_imagesDirectory = opened->unreachableDirectory ? pathText(m_database->filePath().parent_path() / "Images")
                                                      : m_services.imagesDirectory;
     m_store = std::make_unique<HistoryStore>(*m_database, settings, m_imagesDirectory);
+    // The first query typed into the shelf finds the search's fields ready.
+    m_store->warmSearch();
 
     startCapture();
     createPanel();

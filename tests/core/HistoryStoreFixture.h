@@ -1,10 +1,10 @@
 #pragma once
 // A history store over a real SQLite file and a real images folder in a
 // temporary directory, with a fake clock and a manual scheduler.
+#include "Core/Models/UuidText.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
-#include "Core/Models/UuidText.h"
 #include "Platform/Fake/FakeClock.h"
 #include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
@@ -97,6 +97,7 @@ class HistoryStoreFixture : public ::testing::Test {
             result << item.plainText.value_or(QStringLiteral("<none>"));
         return result;
     }
+    static QStringList texts(const VisibleItems& items) { return texts(items.toList()); }
 
     static ClipboardItem text(const QString& text, double createdAt, std::optional<QUuid> pinboard = std::nullopt,
                               double sortOrder = 0)

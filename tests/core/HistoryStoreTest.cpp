@@ -1,5 +1,6 @@
 // The store's loading, published properties, visible items, selection and the
 // history-limit observer.
+#include "Core/Search/SearchEngine.h"
 #include "HistoryStoreFixture.h"
 
 namespace {
@@ -83,12 +84,12 @@ TEST_F(HistoryStoreTest, VisibleItemsAreCachedUntilTheItemsTheTabOrTheQueryChang
           text(QStringLiteral("pinned apple"), t0 + 3, board.id, 1)});
     HistoryStore& s = open();
 
-    const QList<ClipboardItem>& first = s.visibleItems();
-    const ClipboardItem* data = first.constData();
+    const VisibleItems& first = s.visibleItems();
+    const ClipboardItem* data = &first.first();
     EXPECT_EQ(texts(first), (QStringList{"banana", "apple pie"}));
-    // A hit is the cached list itself: no search, no copy.
+    // A hit is the cached view itself: no search, no copy.
     EXPECT_EQ(&s.visibleItems(), &first);
-    EXPECT_EQ(s.visibleItems().constData(), data);
+    EXPECT_EQ(&s.visibleItems().first(), data);
 
     s.setSearchQuery(QStringLiteral("apple"));
     EXPECT_EQ(texts(s.visibleItems()), QStringList{"apple pie"});
@@ -102,6 +103,28 @@ TEST_F(HistoryStoreTest, VisibleItemsAreCachedUntilTheItemsTheTabOrTheQueryChang
     // A tab naming a pinboard that is gone shows nothing.
     s.setSelectedTab(PanelTab::pinboard(QUuid::createUuid()));
     EXPECT_TRUE(s.visibleItems().isEmpty());
+}
+
+// Typing searches the result of the key before, erasing takes a recent
+// result back; each step shows what a search of the whole tab shows, and the
+// pinboard copies among the items stay out of the history's results.
+TEST_F(HistoryStoreTest, TypedAndErasedQueriesShowWhatAFreshSearchShows)
+{
+    const Pinboard board = pinboardRow(QStringLiteral("Work"), 1);
+    seed({text(QStringLiteral("apple pie"), t0 + 1), text(QStringLiteral("apricot jam"), t0 + 2),
+          text(QStringLiteral("pinned apple"), t0 + 3, board.id, 1), text(QStringLiteral("a pale ale"), t0 + 4),
+          text(QStringLiteral("banana"), t0 + 5)});
+    HistoryStore& s = open();
+    const QList<ClipboardItem> history = s.historyItems();
+
+    for (const QString& query :
+         QStringList{"a", "ap", "app", "appl", "app", "ap", "a", "ap", "ap ", "ap j", "ap", ""}) {
+        s.setSearchQuery(query);
+        EXPECT_EQ(texts(s.visibleItems()), texts(SearchEngine::filter(history, query))) << query.toStdString();
+    }
+    s.setSelectedTab(PanelTab::pinboard(board.id));
+    s.setSearchQuery(QStringLiteral("ap"));
+    EXPECT_EQ(texts(s.visibleItems()), QStringList{"pinned apple"});
 }
 
 TEST_F(HistoryStoreTest, SwitchingTabsReconcilesTheSelection)

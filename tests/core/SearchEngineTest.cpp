@@ -40,6 +40,26 @@ QList<QUuid> search(const QList<ClipboardItem>& items, const QString& query)
     return ids(SearchEngine::filter(items, query));
 }
 
+// 9,000 short texts and links of a few words, newest first, a third from one
+// application: long enough to be scored in pieces, short enough for the plain
+// reference.
+QList<ClipboardItem> wordItems(unsigned seed)
+{
+    std::mt19937 random(seed);
+    const QString words[] = {"alpha", "Beta",  "gamma", "report",        "repo",
+                             "hello", "wörld", "x-y",   "https://a.b/c", "naïve"};
+    QList<ClipboardItem> items;
+    for (int i = 0; i < 9000; ++i) {
+        QString text;
+        for (int w = 0, n = 1 + int(random() % 5); w < n; ++w)
+            text += words[random() % std::size(words)] + u' ';
+        ClipboardItem item = textItem(text, 1e9 - i / 3, i % 7 == 0 ? ItemKind::link : ItemKind::text);
+        if (i % 3 == 0) item = fromApp(item, "Terminal", "org.gnome.Terminal");
+        items.append(item);
+    }
+    return items;
+}
+
 } // namespace
 
 TEST(SearchEngineTest, SmokeSearchCheckPasses)
@@ -353,17 +373,7 @@ TEST(SearchEngineTest, LargeListsScoredInPiecesGiveTheSameOrder)
 {
     // Long enough to be scored on several threads; short texts keep the
     // plain reference quick.
-    std::mt19937 random(11);
-    const QString words[] = {"alpha", "Beta", "gamma", "report", "hello", "wörld", "x-y", "42", "https://a.b/c"};
-    QList<ClipboardItem> items;
-    for (int i = 0; i < 9000; ++i) {
-        QString text;
-        for (int w = 0, n = 1 + int(random() % 5); w < n; ++w)
-            text += words[random() % std::size(words)] + u' ';
-        ClipboardItem item = textItem(text, 1e9 - i / 3, i % 7 == 0 ? ItemKind::link : ItemKind::text);
-        if (i % 3 == 0) item = fromApp(item, "Terminal", "org.gnome.Terminal");
-        items.append(item);
-    }
+    const QList<ClipboardItem> items = wordItems(11);
     for (const QString& query : {QStringLiteral("e"), QStringLiteral("report hello"), QStringLiteral("type:link app:o"),
                                  QStringLiteral("wrld")}) {
         EXPECT_EQ(search(items, query), ids(SearchReference::filter(items, query))) << query.toStdString();
@@ -427,4 +437,76 @@ TEST(SearchEngineTest, TheCallersListIsNotKeptShared)
     items.removeLast();
     EXPECT_EQ(ids(SearchEngine::filter(items, QStringLiteral("o"), cache)), (QList<QUuid>{items[1].id}));
     EXPECT_TRUE(items.isDetached());
+}
+
+TEST(SearchEngineTest, NarrowsOnlyWhenEveryMatchOfTheQueryMatchesTheWiderOne)
+{
+    struct Case {
+        const char* query;
+        const char* wider;
+        bool narrows;
+    };
+    const Case cases[] = {
+        {"rep", "re", true},
+        {"re", "rep", false},
+        {"abc", "ac", true}, // a term matches wherever its letters stand in order
+        {"rpt", "rep", false},
+        {"Report", "re", true},
+        {"report x", "report", true},
+        {"report", "report x", false},
+        {"x report", "rep", true},
+        {"report ", "report", true},
+        {"anything", "", true},
+        {"", "x", false},
+        {"type:link x", "x", true},
+        {"x", "type:link x", false},
+        {"type:link x", "type:l x", true},
+        {"type:text", "type:t", true},
+        {"type:t", "type:text", true},
+        {"type:text", "type:link", false},
+        {"type:image", "type:i type:link", true},
+        {"app:firefox", "app:fire", true},
+        {"app:fire", "app:firefox", false},
+        {"app:fire x", "x", true},
+        {"type:zzz", "x", true}, // matches nothing
+        {"x", "type:zzz", false},
+        {"\"rep", "re", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SearchEngine::narrows(QString::fromUtf8(c.query), QString::fromUtf8(c.wider)), c.narrows)
+            << "'" << c.query << "' within '" << c.wider << "'";
+    }
+}
+
+// What the shelf does while a query is typed: each key searches only the
+// result of the key before when the query narrows it. Every step must give
+// the whole list's result, in the same order.
+TEST(SearchEngineTest, AQueryTypedFurtherSearchedWithinTheResultBeforeGivesTheSameResult)
+{
+    QList<ClipboardItem> items = wordItems(5);
+    // Dates out of order make the ranking take its general road.
+    std::swap(items[10], items[8000]);
+
+    SearchEngine::SearchFieldCache cache;
+    int narrowed = 0;
+    for (const QString& typed : {QStringLiteral("report hello"), QStringLiteral("type:link app:term rep"),
+                                 QStringLiteral("naïve wrld"), QStringLiteral("type:t hello")}) {
+        QString before;
+        std::vector<qsizetype> result = SearchEngine::match(items, before, cache, nullptr);
+        for (qsizetype length = 1; length <= typed.size(); ++length) {
+            const QString query = typed.left(length);
+            const std::vector<qsizetype> whole = SearchEngine::match(items, query, cache, nullptr);
+            if (SearchEngine::narrows(query, before)) {
+                ++narrowed;
+                EXPECT_EQ(SearchEngine::match(items, query, cache, &result), whole) << query.toStdString();
+            }
+            result = whole;
+            before = query;
+        }
+        QList<QUuid> matched;
+        for (qsizetype position : result)
+            matched.append(items[position].id);
+        EXPECT_EQ(matched, ids(SearchReference::filter(items, typed))) << typed.toStdString();
+    }
+    EXPECT_GT(narrowed, 30);
 }

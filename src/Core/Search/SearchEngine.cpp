@@ -5,14 +5,48 @@
 #include "Core/Search/SearchTermScore.h"
 #include "Core/Search/SearchThreads.h"
 
+#include <QMutex>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <numeric>
 #include <vector>
 
 namespace SearchEngine {
 
 namespace {
+
+std::vector<qsizetype> everyPosition(qsizetype count)
+{
+    std::vector<qsizetype> positions(static_cast<std::size_t>(count));
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
+    return positions;
+}
+
+// Whether `part` occurs in `whole` in order, not necessarily together: a
+// term matches a field exactly when it is such a subsequence of it.
+bool isSubsequence(const QByteArray& part, const QByteArray& whole)
+{
+    qsizetype at = 0;
+    for (char c : whole) {
+        if (at < part.size() && part[at] == c) ++at;
+    }
+    return at == part.size();
+}
+
+// The one cache the program's searches share. A warm-up fills it from
+// another thread, so every use holds the lock.
+struct SharedCache {
+    QMutex mutex;
+    SearchFieldCache cache;
+};
+
+SharedCache& sharedCache()
+{
+    static SharedCache shared;
+    return shared;
+}
 
 struct Term {
     PreparedTerm prepared;
@@ -148,11 +182,25 @@ void rank(std::vector<Ranked>& kept)
 
 } // namespace
 
-QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache)
+std::vector<qsizetype> match(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache,
+                             const std::vector<qsizetype>* within)
 {
     const QueryPlan plan(query);
     if (plan.unsatisfiable) return {};
-    if (plan.isEmpty()) return items;
+    // The positions looked at: all, or those given, in list order (ties of
+    // the ranking keep it).
+    std::vector<qsizetype> ascending;
+    if (within) {
+        std::vector<bool> given(std::size_t(items.size()));
+        for (qsizetype position : *within)
+            given[std::size_t(position)] = true;
+        ascending.reserve(within->size());
+        for (std::size_t position = 0; position < given.size(); ++position) {
+            if (given[position]) ascending.push_back(qsizetype(position));
+        }
+        within = &ascending;
+    }
+    if (plan.isEmpty()) return within ? ascending : everyPosition(items.size());
 
     unsigned kinds = ~0u;
     if (plan.kinds) {
@@ -176,12 +224,14 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     const bool needsFields = !needles.empty() || !terms.empty();
 
     cache.beginSearch(items);
-    const qsizetype count = items.size();
+    const qsizetype count = within ? qsizetype(within->size()) : items.size();
+    const auto position = [within](qsizetype i) { return within ? (*within)[std::size_t(i)] : i; };
     // Fields are made ready before scoring starts (missing ones built on the
     // workers): scoring only reads the cache.
     if (needsFields) {
         std::vector<qsizetype> wanted;
-        for (qsizetype order = 0; order < count; ++order) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype order = position(i);
             const SearchFieldCache::Slot& slot = cache.slot(order);
             if ((kinds & kindBit(slot.kind)) && !slot.fields.filled) wanted.push_back(order);
         }
@@ -189,12 +239,13 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     }
     const SearchFieldCache& prepared = cache;
     auto scoreRange = [&](qsizetype begin, qsizetype end, std::vector<Ranked>& out) {
-        for (qsizetype order = begin; order < end; ++order) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const qsizetype order = position(i);
             const SearchFieldCache::Slot& slot = prepared.slot(order);
             if (!(kinds & kindBit(slot.kind))) continue;
             double score = 0;
             if (needsFields) {
-                prepared.prefetch(order + 8, required);
+                if (i + 8 < end) prepared.prefetch(position(i + 8), required);
                 const PreparedView& fields = slot.fields;
                 if (!fields.searchMask.contains(required)) continue;
                 if (!needles.empty() && !matchesApps(needles, fields)) continue;
@@ -232,13 +283,23 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     }
 
     rank(kept);
+    cache.endSearch();
+    std::vector<qsizetype> positions(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        positions[i] = kept[i].order;
+    return positions;
+}
+
+QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache)
+{
+    if (QueryPlan(query).isEmpty()) return items;
+    const std::vector<qsizetype> kept = match(items, query, cache, nullptr);
     const ClipboardItem* data = items.constData();
     if (qsizetype(kept.size()) <= kChunk) {
         QList<ClipboardItem> result;
         result.reserve(qsizetype(kept.size()));
-        for (const Ranked& ranked : kept)
-            result.append(data[ranked.order]);
-        cache.endSearch();
+        for (qsizetype order : kept)
+            result.append(data[order]);
         return result;
     }
     // Copying an item touches every string it holds, each likely a cache
@@ -250,19 +311,61 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
         const std::size_t begin = std::size_t(first);
         const std::size_t end = std::size_t(last);
         for (std::size_t i = begin; i < end; ++i) {
-            if (i + 16 < end) prefetchRecord(data[kept[i + 16].order]);
-            if (i + 8 < end) prefetchHeaders(data[kept[i + 8].order]);
-            out[i] = data[kept[i].order];
+            if (i + 16 < end) prefetchRecord(data[kept[i + 16]]);
+            if (i + 8 < end) prefetchHeaders(data[kept[i + 8]]);
+            out[i] = data[kept[i]];
         }
     });
-    cache.endSearch();
     return result;
+}
+
+std::vector<qsizetype> match(const QList<ClipboardItem>& items, const QString& query,
+                             const std::vector<qsizetype>* within)
+{
+    SharedCache& shared = sharedCache();
+    QMutexLocker lock(&shared.mutex);
+    return match(items, query, shared.cache, within);
 }
 
 QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& query)
 {
-    static SearchFieldCache cache;
-    return filter(items, query, cache);
+    SharedCache& shared = sharedCache();
+    QMutexLocker lock(&shared.mutex);
+    return filter(items, query, shared.cache);
+}
+
+bool narrows(const QString& query, const QString& wider)
+{
+    const QueryPlan narrow(query);
+    const QueryPlan wide(wider);
+    if (narrow.unsatisfiable || wide.isEmpty()) return true;
+    if (wide.unsatisfiable) return false;
+    if (wide.kinds && (!narrow.kinds || !wide.kinds->contains(*narrow.kinds))) return false;
+    // Each of the wider query's needles and terms must be implied by one of
+    // this query's: a needle inside a longer needle, a term inside a term.
+    const auto implied = [](const QList<QByteArray>& wides, const QList<QByteArray>& narrows, auto&& within) {
+        return std::all_of(wides.cbegin(), wides.cend(), [&](const QByteArray& w) {
+            return std::any_of(narrows.cbegin(), narrows.cend(), [&](const QByteArray& n) { return within(w, n); });
+        });
+    };
+    return implied(wide.apps, narrow.apps, [](const QByteArray& w, const QByteArray& n) { return n.contains(w); }) &&
+           implied(wide.terms, narrow.terms, isSubsequence);
+}
+
+void warm(const QList<ClipboardItem>& items, SearchFieldCache& cache)
+{
+    cache.beginSearch(items);
+    cache.prepare(everyPosition(items.size()));
+    cache.endSearch();
+}
+
+void warmInBackground(const QList<ClipboardItem>& items)
+{
+    QThreadPool::globalInstance()->start([items] {
+        SharedCache& shared = sharedCache();
+        QMutexLocker lock(&shared.mutex);
+        warm(items, shared.cache);
+    });
 }
 
 } // namespace SearchEngine

@@ -75,7 +75,7 @@ struct PreparedView {
 // time into one block in list order, so searches read memory front to back.
 // Entries no search used for a while are dropped.
 //
-// Main thread only: the workers only read the items and the cache and write
+// One search at a time: the workers only read the items and the cache and write
 // what belongs to their own piece, and have ended when beginSearch() and
 // prepare() return; maps and lists are changed on the calling thread.
 class SearchFieldCache {
@@ -163,7 +163,11 @@ class SearchFieldCache {
     quint64 m_search = 0;
 };
 
-// SearchEngine::filter over a cache of one's own (tests, benchmarks).
+// SearchEngine::filter, match and the warm-up over a cache of one's own
+// (tests, benchmarks).
 QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache);
+std::vector<qsizetype> match(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache,
+                             const std::vector<qsizetype>* within);
+void warm(const QList<ClipboardItem>& items, SearchFieldCache& cache);
 
 } // namespace SearchEngine

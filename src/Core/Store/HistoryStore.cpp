@@ -126,51 +126,98 @@ QList<ClipboardItem> HistoryStore::itemsIn(const QUuid& pinboardID) const
     return copies;
 }
 
-const QList<ClipboardItem>& HistoryStore::visibleItems()
+const VisibleItems& HistoryStore::visibleItems()
 {
     VisibleKey key{m_itemsVersion, m_selectedTab, m_searchQuery};
     if (m_cachedVisibleKey == key) return m_cachedVisibleItems;
-    const std::optional<QUuid>& pinboardID = m_selectedTab.pinboardID();
-    QList<ClipboardItem> base = pinboardID ? itemsIn(*pinboardID) : historyItems();
-    m_cachedVisibleItems = SearchEngine::filter(base, m_searchQuery);
+    prepareTabList(key);
+    const VisibleItems::Positions positions =
+        m_searchQuery.trimmed().isEmpty() ? m_tabPositions : searchPositions(m_searchQuery);
+    m_cachedVisibleItems = VisibleItems(m_tabList, m_tabIds, positions);
     m_cachedVisibleKey = std::move(key);
     return m_cachedVisibleItems;
 }
 
+void HistoryStore::prepareTabList(const VisibleKey& key)
+{
+    if (m_tabListKey && m_tabListKey->version == key.version && m_tabListKey->tab == key.tab) return;
+    m_tabListKey = key;
+    m_recentResults.clear();
+    m_tabIds.reset();
+    m_tabPositions.reset();
+    m_pinboardItems.clear();
+    if (const std::optional<QUuid>& pinboardID = key.tab.pinboardID()) {
+        m_pinboardItems = itemsIn(*pinboardID);
+        m_tabList = &m_pinboardItems;
+        m_tabIds = VisibleItems::idsOf(m_pinboardItems);
+        return;
+    }
+    // The history is m_items itself, less any pinboard copies among them.
+    m_tabList = &m_items;
+    m_tabIds = VisibleItems::idsOf(m_items);
+    const bool allHistory =
+        std::none_of(m_items.cbegin(), m_items.cend(), [](const ClipboardItem& item) { return item.pinboardID; });
+    if (allHistory) return;
+    auto history = std::make_shared<std::vector<qsizetype>>();
+    history->reserve(std::size_t(m_items.size()));
+    for (qsizetype position = 0; position < m_items.size(); ++position) {
+        if (!m_items[position].pinboardID) history->push_back(position);
+    }
+    m_tabPositions = std::move(history);
+}
+
+VisibleItems::Positions HistoryStore::searchPositions(const QString& query)
+{
+    const auto recent = std::find_if(m_recentResults.begin(), m_recentResults.end(),
+                                     [&](const RecentResult& result) { return result.query == query; });
+    VisibleItems::Positions positions;
+    if (recent != m_recentResults.end()) {
+        positions = recent->positions;
+        m_recentResults.erase(recent);
+    } else {
+        // The smallest recent result that holds every match, else the tab.
+        const std::vector<qsizetype>* within = m_tabPositions.get();
+        for (const RecentResult& result : std::as_const(m_recentResults)) {
+            const qsizetype size = within ? qsizetype(within->size()) : m_tabList->size();
+            if (qsizetype(result.positions->size()) < size && SearchEngine::narrows(query, result.query))
+                within = result.positions.get();
+        }
+        positions = std::make_shared<const std::vector<qsizetype>>(SearchEngine::match(*m_tabList, query, within));
+    }
+    m_recentResults.prepend(RecentResult{query, positions});
+    if (m_recentResults.size() > maxRecentResults) m_recentResults.removeLast();
+    return positions;
+}
+
+void HistoryStore::warmSearch() const
+{
+    SearchEngine::warmInBackground(m_items);
+}
+
 void HistoryStore::reconcileSelection()
 {
-    const QList<ClipboardItem>& visible = visibleItems();
-    if (m_selectedItemID) {
-        const QUuid selected = *m_selectedItemID;
-        const bool stillVisible = std::any_of(visible.cbegin(), visible.cend(),
-                                              [&](const ClipboardItem& item) { return item.id == selected; });
-        if (stillVisible) return;
-    }
+    if (m_selectedItemID && visibleItems().contains(*m_selectedItemID)) return;
     selectFirstVisibleItem();
 }
 
 void HistoryStore::selectFirstVisibleItem()
 {
-    const QList<ClipboardItem>& visible = visibleItems();
+    const VisibleItems& visible = visibleItems();
     setSelectedItemID(visible.isEmpty() ? std::nullopt : std::optional<QUuid>(visible.first().id));
 }
 
 void HistoryStore::moveSelection(int delta)
 {
-    const QList<ClipboardItem>& visible = visibleItems();
+    const VisibleItems& visible = visibleItems();
     if (visible.isEmpty()) {
         setSelectedItemID(std::nullopt);
         return;
     }
-    if (m_selectedItemID) {
-        const QUuid selected = *m_selectedItemID;
-        const auto found = std::find_if(visible.cbegin(), visible.cend(),
-                                        [&](const ClipboardItem& item) { return item.id == selected; });
-        if (found != visible.cend()) {
-            const qint64 target = std::clamp<qint64>(qint64(found - visible.cbegin()) + delta, 0, visible.size() - 1);
-            setSelectedItemID(visible.at(target).id);
-            return;
-        }
+    const qsizetype row = m_selectedItemID ? visible.indexOf(*m_selectedItemID) : -1;
+    if (row >= 0) {
+        const qint64 target = std::clamp<qint64>(qint64(row) + delta, 0, visible.size() - 1);
+        setSelectedItemID(visible.at(target).id);
+        return;
     }
     setSelectedItemID(visible.first().id);
 }
@@ -193,7 +240,12 @@ void HistoryStore::willChangeItems()
 {
     emit objectWillChange();
     m_cachedVisibleKey.reset();
-    m_cachedVisibleItems = QList<ClipboardItem>();
+    m_cachedVisibleItems = VisibleItems();
+    m_tabListKey.reset();
+    m_recentResults.clear();
+    m_tabIds.reset();
+    m_tabPositions.reset();
+    m_pinboardItems.clear();
 }
 
 void HistoryStore::didChangeItems()

@@ -5,6 +5,7 @@
 #include "Core/Models/Pinboard.h"
 #include "Core/Scheduler.h"
 #include "Core/Store/HistoryPruner.h"
+#include "Core/Store/VisibleItems.h"
 
 #include <QList>
 #include <QObject>
@@ -77,9 +78,14 @@ class HistoryStore : public QObject {
     // The pinboard's copies by sortOrder, then createdAt, both descending.
     QList<ClipboardItem> itemsIn(const QUuid& pinboardID) const;
     // The current tab's items filtered by the search query, cached per item
-    // change, tab and query: a repeated read returns the cached list itself
-    // (valid until the next change of the store).
-    const QList<ClipboardItem>& visibleItems();
+    // change, tab and query: a repeated read returns the cached view itself
+    // (valid until the next change of the store). The items are read in
+    // place; a query typed further searches only the result before it, and a
+    // query erased back to a recent one takes that one's result again.
+    const VisibleItems& visibleItems();
+    // Builds the search's fields of every item on a pool thread now, so that
+    // the first query typed does not wait for them (at launch).
+    void warmSearch() const;
     // Moves the selection by delta within visibleItems(), clamped to its
     // ends; with nothing (visible) selected, selects the first item.
     void moveSelection(int delta);
@@ -137,10 +143,21 @@ class HistoryStore : public QObject {
         QString query;
         bool operator==(const VisibleKey&) const = default;
     };
+    // The result of a recent query over the current tab's list.
+    struct RecentResult {
+        QString query;
+        VisibleItems::Positions positions;
+    };
+    static constexpr qsizetype maxRecentResults = 8;
+
+    // The list the current tab shows (before any query), for this version
+    // and tab: m_items with the positions of its history items, or a
+    // pinboard's copies.
+    void prepareTabList(const VisibleKey& key);
+    VisibleItems::Positions searchPositions(const QString& query);
 
     // Before an in-place change of m_items: announces it and lets go of the
-    // cached visible list, which may share the list's data and would
-    // otherwise force a full copy on the change.
+    // cached visible items, which point into the list.
     void willChangeItems();
     // After it: bumps the version and publishes.
     void didChangeItems();
@@ -181,7 +198,13 @@ class HistoryStore : public QObject {
 
     qint64 m_itemsVersion = 0;
     std::optional<VisibleKey> m_cachedVisibleKey;
-    QList<ClipboardItem> m_cachedVisibleItems;
+    VisibleItems m_cachedVisibleItems;
+    std::optional<VisibleKey> m_tabListKey; // its query unused
+    QList<ClipboardItem> m_pinboardItems;
+    const QList<ClipboardItem>* m_tabList = &m_items;
+    VisibleItems::Ids m_tabIds;
+    VisibleItems::Positions m_tabPositions; // none: the whole list
+    QList<RecentResult> m_recentResults;    // newest first
     // The last history limit let through to the pruning (none before the first).
     std::optional<int> m_lastHistoryLimit;
 };

@@ -156,10 +156,7 @@ void HistoryStore::deleteItems(const QList<QUuid>& ids)
     bool selectedDeleted = false;
     if (m_selectedItemID) {
         const QUuid selected = *m_selectedItemID;
-        const QList<ClipboardItem>& visible = visibleItems();
-        const auto found = std::find_if(visible.cbegin(), visible.cend(),
-                                        [&](const ClipboardItem& item) { return item.id == selected; });
-        if (found != visible.cend()) selectedPosition = found - visible.cbegin();
+        selectedPosition = std::max<qsizetype>(0, visibleItems().indexOf(selected));
         selectedDeleted = wanted.contains(selected);
     }
 
@@ -172,7 +169,7 @@ void HistoryStore::deleteItems(const QList<QUuid>& ids)
     deleteImageFiles(collected);
 
     if (selectedDeleted) {
-        const QList<ClipboardItem>& visible = visibleItems();
+        const VisibleItems& visible = visibleItems();
         if (visible.isEmpty())
             setSelectedItemID(std::nullopt);
         else

@@ -28,19 +28,15 @@ QVariant CardRailModel::data(const QModelIndex& index, int role) const
 
 const ClipboardItem* CardRailModel::itemAt(int row) const
 {
-    const QList<ClipboardItem>& visible = m_store.visibleItems();
+    const VisibleItems& visible = m_store.visibleItems();
     if (row < 0 || row >= m_count || row >= visible.size()) return nullptr;
     return &visible[row];
 }
 
 int CardRailModel::rowOf(const QUuid& id) const
 {
-    const QList<ClipboardItem>& visible = m_store.visibleItems();
-    const qsizetype end = std::min<qsizetype>(visible.size(), m_count);
-    for (qsizetype row = 0; row < end; ++row) {
-        if (visible[row].id == id) return int(row);
-    }
-    return -1;
+    const qsizetype row = m_store.visibleItems().indexOf(id);
+    return row < m_count ? int(row) : -1;
 }
 
 void CardRailModel::reload()

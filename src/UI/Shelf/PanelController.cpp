@@ -138,7 +138,7 @@ void PanelController::show()
     const QRect offScreen = PanelFrames::belowScreen(m_finalFrame, screen->frame);
 
     m_isSettled = false;
-    const QList<ClipboardItem>& visible = m_store.visibleItems();
+    const VisibleItems& visible = m_store.visibleItems();
     m_store.setSelectedItemID(visible.isEmpty() ? std::nullopt : std::optional<QUuid>(visible.first().id));
 
     KestrovaPanel& panel = ensurePanel();
@@ -246,22 +246,16 @@ void PanelController::applyPanelHeight(double panelHeight)
 void PanelController::reconcilePreview(const std::optional<QUuid>& selectedItemID)
 {
     if (!m_isPreviewShown) return;
-    if (selectedItemID) {
-        for (const ClipboardItem& item : m_store.visibleItems()) {
-            if (item.id == *selectedItemID) return;
-        }
-    }
+    if (selectedItemID && m_store.visibleItems().contains(*selectedItemID)) return;
     setPreviewShown(false);
 }
 
 std::optional<ClipboardItem> PanelController::selectedItem() const
 {
-    const QList<ClipboardItem>& visible = m_store.visibleItems();
+    const VisibleItems& visible = m_store.visibleItems();
     if (visible.isEmpty()) return std::nullopt;
     if (const std::optional<QUuid>& id = m_store.selectedItemID()) {
-        for (const ClipboardItem& item : visible) {
-            if (item.id == *id) return item;
-        }
+        if (const qsizetype row = visible.indexOf(*id); row >= 0) return visible.at(row);
     }
     return visible.first();
 }

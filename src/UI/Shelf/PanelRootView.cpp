@@ -160,9 +160,8 @@ std::optional<ClipboardItem> PanelRootView::selectedItem() const
 {
     const std::optional<QUuid>& id = m_store.selectedItemID();
     if (!id) return std::nullopt;
-    for (const ClipboardItem& item : m_store.visibleItems()) {
-        if (item.id == *id) return item;
-    }
+    const VisibleItems& visible = m_store.visibleItems();
+    if (const qsizetype row = visible.indexOf(*id); row >= 0) return visible.at(row);
     return std::nullopt;
 }
 

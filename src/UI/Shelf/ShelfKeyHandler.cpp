@@ -107,7 +107,7 @@ bool ShelfKeyHandler::commandShortcut(const QKeyEvent& event)
     if (key >= Qt::Key_1 && key <= Qt::Key_9) {
         const qsizetype n = key - Qt::Key_0;
         if (event.isAutoRepeat()) return true;
-        const QList<ClipboardItem>& visible = m_controller.store().visibleItems();
+        const VisibleItems& visible = m_controller.store().visibleItems();
         if (visible.size() >= n) {
             const ClipboardItem item = visible.at(n - 1);
             m_controller.paste(item);
