@@ -139,6 +139,38 @@ QList<ClipboardItem> curated(Demo& demo)
     return result;
 }
 
+// A few pinboards holding copies of the hand-picked items (texts, links and
+// colours: copies of images would need files of their own).
+void writeDemoPinboards(Database& database, const QList<ClipboardItem>& items)
+{
+    struct Board {
+        const char* name;
+        const char* color;
+        QList<int> picks; // positions in the hand-picked items
+    };
+    const Board boards[] = {
+        {"Replies", "green", {7, 4, 2}},
+        {"Work", "blue", {0, 10, 5}},
+        {"Palette", "orange", {3, 8, 13}},
+        {"Reading", "purple", {9}},
+    };
+    double boardOrder = 0;
+    for (const Board& board : boards) {
+        const Pinboard pinboard{QUuid::createUuid(), QString::fromLatin1(board.name),
+                                QString::fromLatin1(board.color), ++boardOrder};
+        database.insert(pinboard);
+        double order = 0;
+        for (int pick : board.picks) {
+            if (pick >= items.size() || items[pick].kind == ItemKind::image) continue;
+            ClipboardItem copy = items[pick];
+            copy.id = QUuid::createUuid();
+            copy.pinboardID = pinboard.id;
+            copy.sortOrder = ++order;
+            database.insert(copy);
+        }
+    }
+}
+
 } // namespace
 
 int writeDemoHistory(const char* dataHome, int count)
@@ -176,6 +208,7 @@ int writeDemoHistory(const char* dataHome, int count)
         }
         for (const ClipboardItem& item : items)
             database.insert(item);
+        writeDemoPinboards(database, items);
         std::printf("%lld items in %s\n", static_cast<long long>(items.size()), qPrintable(demo.dataFolder));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cannot write the demo history: %s\n", error.what());

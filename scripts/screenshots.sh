@@ -3,7 +3,8 @@
 # docs/images/welcome.png (first launch), about.png, settings.png,
 # shortcuts.png, docs/images/shelf.png (the shelf over a demo history, which
 # the benchmark program writes: build the benchmarks too) and preview.png (the
-# preview of its image card, opened with Space).
+# preview of its image card, opened with Space) and pinboards.png (the shelf
+# on one of the demo history's pinboards).
 #   scripts/screenshots.sh [build/src/kestrova]
 # Each shot is a function below; add one per window and list it in `shots`.
 set -euo pipefail
@@ -123,7 +124,35 @@ shot_preview() {
   import -window "$id" docs/images/preview.png
 }
 
-shots=(shot_welcome shot_about shot_settings shot_shortcuts shot_shelf shot_preview)
+# The shelf on the demo history's "Replies" pinboard. The program runs again
+# on an accessibility bus of its own, where the tab is found by its name.
+shot_pinboards() {
+  local bus id box
+  kill "$pid" && wait "$pid" 2>/dev/null || true
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  bus_pid=$(sed -n 2p <<<"$bus")
+  export DBUS_SESSION_BUS_ADDRESS=$(head -n1 <<<"$bus")
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$binary" >>"$home/kestrova.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 40); do
+    xdotool key ctrl+alt+v
+    sleep 0.3
+    xdotool search --onlyvisible --name '^Kestrova Shelf$' >/dev/null 2>&1 && break
+  done
+  id=$(window_named "Kestrova Shelf")
+  for _ in $(seq 1 40); do
+    box=$(tests/helpers/atspi_query.py Kestrova find "list item" "Replies pinboard" || true)
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  read -r x y w h <<<"$box"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1 mousemove $((x + w / 2)) $((y - 200))
+  sleep 1
+  import -window "$id" docs/images/pinboards.png
+  kill "$bus_pid" 2>/dev/null || true
+}
+
+shots=(shot_welcome shot_about shot_settings shot_shortcuts shot_shelf shot_preview shot_pinboards)
 for shot in "${shots[@]}"; do
   "$shot"
 done
