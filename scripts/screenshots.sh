@@ -39,6 +39,15 @@ window_named() {
   return 1
 }
 
+# The hot key, pressed until the program has taken it and the shelf shows.
+open_shelf() {
+  for _ in $(seq 1 40); do
+    xdotool key ctrl+alt+v
+    sleep 0.3
+    xdotool search --onlyvisible --name '^Kestrova Shelf$' >/dev/null 2>&1 && break
+  done
+}
+
 copy() { printf '%s' "$1" | xclip -selection clipboard; sleep 0.4; }
 
 shot_welcome() {
@@ -102,12 +111,7 @@ shot_shelf() {
     >"$XDG_CONFIG_HOME/Kestrova/Kestrova.conf"
   "$binary" >>"$home/kestrova.log" 2>&1 &
   pid=$!
-  # The key works once the program has taken it.
-  for _ in $(seq 1 40); do
-    xdotool key ctrl+alt+v
-    sleep 0.3
-    xdotool search --onlyvisible --name '^Kestrova Shelf$' >/dev/null 2>&1 && break
-  done
+  open_shelf
   id=$(window_named "Kestrova Shelf")
   sleep 1 # the slide-up and the thumbnails
   import -window "$id" docs/images/shelf.png
@@ -134,11 +138,7 @@ shot_pinboards() {
   export DBUS_SESSION_BUS_ADDRESS=$(head -n1 <<<"$bus")
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$binary" >>"$home/kestrova.log" 2>&1 &
   pid=$!
-  for _ in $(seq 1 40); do
-    xdotool key ctrl+alt+v
-    sleep 0.3
-    xdotool search --onlyvisible --name '^Kestrova Shelf$' >/dev/null 2>&1 && break
-  done
+  open_shelf
   id=$(window_named "Kestrova Shelf")
   for _ in $(seq 1 40); do
     box=$(tests/helpers/atspi_query.py Kestrova find "list item" "Replies pinboard" || true)

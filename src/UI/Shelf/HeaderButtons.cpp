@@ -14,13 +14,6 @@ namespace {
 // The add button's key among the drop highlights.
 const QUuid addButtonKey;
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 } // namespace
 
 HeaderCircleButton::HeaderCircleButton(QString symbol, double symbolSize, int box, QWidget* parent)
@@ -104,7 +97,7 @@ void AddPinboardButton::updateLook()
     const double drop = dropProgress();
     QColor accent = Theme::selection();
     accent.setAlphaF(0.32f);
-    setCircleColor(mix(Theme::white(0.08), accent, drop));
+    setCircleColor(Theme::blend(Theme::white(0.08), accent, drop));
     setSymbolColor(drop > 0 ? Theme::primaryText() : Theme::secondaryText());
     update();
 }

@@ -27,13 +27,6 @@ double nameWidth(const QString& text)
     return std::min(QFontMetricsF(tabFont()).horizontalAdvance(text), PanelTabStrip::maxNameWidth);
 }
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 } // namespace
 
 PanelTabDelegate::PanelTabDelegate(PanelTabStrip& strip) : QStyledItemDelegate(&strip), m_strip(strip) {}
@@ -76,7 +69,7 @@ void PanelTabDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const double radius = pill.height() / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(pill, radius, radius);
-    painter->fillPath(capsule, mix(rest, accent, drop));
+    painter->fillPath(capsule, Theme::blend(rest, accent, drop));
     if (drop > 0) {
         // Stroked inside the capsule.
         const double width = 1.5 * drop;

@@ -234,8 +234,7 @@ bool PanelTabStrip::hoverDrop(const QPoint& point)
         m_pinboards.setDropTargetHovered(PanelPinboards::DropTarget::pinboard(*pinboard), true);
         return true;
     }
-    const std::optional<PanelPinboards::DropTarget>& current = m_pinboards.dropTarget();
-    if (current && current->pinboardID) m_pinboards.setDropTargetHovered(*current, false);
+    putOutTabHighlight();
     return false;
 }
 
@@ -251,6 +250,11 @@ void PanelTabStrip::dragMoveEvent(QDragMoveEvent* event)
 
 void PanelTabStrip::dragLeaveEvent(QDragLeaveEvent*)
 {
+    putOutTabHighlight();
+}
+
+void PanelTabStrip::putOutTabHighlight()
+{
     const std::optional<PanelPinboards::DropTarget>& current = m_pinboards.dropTarget();
     if (current && current->pinboardID) m_pinboards.setDropTargetHovered(*current, false);
 }
@@ -259,8 +263,7 @@ void PanelTabStrip::dropEvent(QDropEvent* event)
 {
     const std::optional<QUuid> pinboard = pinboardAt(event->position().toPoint());
     if (!pinboard || !m_pinboards.handleDrop(event->mimeData(), *pinboard)) {
-        const std::optional<PanelPinboards::DropTarget>& current = m_pinboards.dropTarget();
-        if (current && current->pinboardID) m_pinboards.setDropTargetHovered(*current, false);
+        putOutTabHighlight();
         event->ignore();
         return;
     }

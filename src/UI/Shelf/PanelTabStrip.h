@@ -79,6 +79,8 @@ class PanelTabStrip : public QListView {
     // A drag over the point lights the pinboard's tab there (true), or
     // puts out the tab it had lit.
     bool hoverDrop(const QPoint& point);
+    // The drag left the tabs: a tab it had lit goes dark (the add button's light stays).
+    void putOutTabHighlight();
     void updateFade();
 
     HistoryStore& m_store;

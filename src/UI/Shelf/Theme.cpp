@@ -113,4 +113,11 @@ bool isLight(const QColor& color)
     return relativeLuminance(color) > lightLuminanceThreshold;
 }
 
+QColor blend(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
 } // namespace Theme

@@ -34,6 +34,9 @@ const QColor& systemGreen();
 QColor white(double alpha);
 QColor black(double alpha);
 
+// From a (t = 0) to b (t = 1), alpha included: a look fading in.
+QColor blend(const QColor& a, const QColor& b, double t);
+
 // The header colour of an item's card: fixed by kind, or the item's own
 // colour (alpha included) for a colour item whose hex text parses.
 QColor headerColor(const ClipboardItem& item);

@@ -1,0 +1,131 @@
+// The shelf's header row over a real store: its tabs, the search toggle,
+// the overflow menu and the scrolling of many tabs.
+#include "UI/Shelf/ShelfHeader.h"
+
+#include "UI/Shelf/HeaderButtons.h"
+#include "UI/Shelf/PanelPinboards.h"
+#include "UI/Shelf/PanelTabListModel.h"
+#include "UI/Shelf/PanelTabStrip.h"
+#include "ui/ShelfFixture.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QVariantAnimation>
+
+namespace {
+
+class ShelfHeaderTest : public ShelfFixture {
+  protected:
+    ShelfHeader& header() const { return *root().header(); }
+    PanelTabStrip& tabs() const { return *header().tabStrip(); }
+    QStringList tabLabels() const
+    {
+        QStringList labels;
+        for (int row = 0; row < tabs().tabModel().rowCount(); ++row)
+            labels << tabs().tabModel().index(row).data(Qt::AccessibleTextRole).toString();
+        return labels;
+    }
+    void clickTab(int row)
+    {
+        tabs().doItemsLayout();
+        QTest::mouseClick(tabs().viewport(), Qt::LeftButton, {}, tabs().pillRect(row).center());
+        settle();
+    }
+};
+
+TEST_F(ShelfHeaderTest, TabsFollowThePinboardsAndAClickSelectsAndClosesThePreview)
+{
+    showShelf(textItems(2));
+    const Pinboard work = store->createPinboard(QStringLiteral("Work"), QStringLiteral("blue"));
+    store->createPinboard(QStringLiteral("Odd"), QStringLiteral("teal"));
+    settle();
+    EXPECT_EQ(tabLabels(), (QStringList{QStringLiteral("Clipboard tab"), QStringLiteral("Work pinboard"),
+                                        QStringLiteral("Odd pinboard")}));
+    EXPECT_EQ(tabs().tabModel().index(1).data(Qt::ToolTipRole).toString(), QStringLiteral("Work"));
+    EXPECT_FALSE(tabs().tabModel().index(0).data(Qt::ToolTipRole).isValid()) << "the Clipboard tab has no tip";
+
+    controller->setPreviewShown(true);
+    clickTab(1);
+    EXPECT_EQ(store->selectedTab(), PanelTab::pinboard(work.id));
+    EXPECT_FALSE(controller->isPreviewShown());
+    clickTab(0);
+    EXPECT_EQ(store->selectedTab(), PanelTab::clipboard());
+
+    store->renamePinboard(work.id, QStringLiteral("Jobs"), QStringLiteral("red"));
+    store->deletePinboard(store->pinboards().last().id);
+    settle();
+    EXPECT_EQ(tabLabels(), (QStringList{QStringLiteral("Clipboard tab"), QStringLiteral("Jobs pinboard")}));
+}
+
+TEST_F(ShelfHeaderTest, ALongNameIsCutAt150PointsAndTheTabsAreCentredWhenTheyFit)
+{
+    showShelf(textItems(1));
+    store->createPinboard(QString(80, u'W'), QStringLiteral("blue"));
+    settle();
+    const QSize pill = tabs().pillSize(1);
+    EXPECT_LE(pill.width(), 10 + 8 + 5 + 150 + 10 + 1);
+    EXPECT_FALSE(tabs().isScrolling());
+    // Toggle, tabs and add button centred between the two 40-point boxes.
+    const int left = header().searchToggle()->geometry().left() + HeaderCircleButton::margin;
+    const int right = header().addButton()->geometry().right() + 1 - HeaderCircleButton::margin;
+    EXPECT_NEAR((left + right) / 2.0, header().width() / 2.0, 1.0);
+    EXPECT_EQ(tabs().width(), tabs().contentWidth());
+}
+
+TEST_F(ShelfHeaderTest, ManyPinboardsScrollBetweenAFixedToggleAndAddButtonAndTheSelectedOneIsRevealed)
+{
+    showShelf(textItems(1));
+    for (int i = 0; i < 40; ++i)
+        store->createPinboard(QStringLiteral("Pinboard number %1").arg(i), QStringLiteral("green"));
+    settle();
+    ASSERT_TRUE(tabs().isScrolling());
+    EXPECT_GE(header().searchToggle()->x(), 0);
+    // The add button's circle (inside its widget's margin) ends where the menu's box begins.
+    EXPECT_LE(header().addButton()->geometry().right() - HeaderCircleButton::margin,
+              header().width() - ShelfHeader::horizontalPadding - ShelfHeader::sideBox);
+    EXPECT_EQ(tabs().horizontalScrollBar()->value(), 0);
+
+    store->setSelectedTab(PanelTab::pinboard(store->pinboards().at(30).id));
+    settle();
+    tabs().revealAnimation()->setCurrentTime(PanelTabStrip::revealMs);
+    tabs().doItemsLayout();
+    const QRect pill = tabs().pillRect(31);
+    EXPECT_EQ(pill.right() + 1 + PanelTabStrip::scrollingEndPadding, tabs().viewport()->width())
+        << "lined up with the trailing edge";
+    // A tab scrolled away has no place for the editor; the add button stands in.
+    EXPECT_FALSE(header().locate(PinboardEditorAnchor::pinboard(store->pinboards().at(0).id)));
+    EXPECT_TRUE(header().locate(PinboardEditorAnchor::newPinboardButton()));
+}
+
+TEST_F(ShelfHeaderTest, TheSearchToggleOpensTheRowAndClosesItClearingTheQuery)
+{
+    showShelf(textItems(2));
+    header().searchToggle()->click();
+    settle();
+    EXPECT_TRUE(controller->isSearchRevealed());
+    store->setSearchQuery(QStringLiteral("text"));
+    settle();
+    header().searchToggle()->click();
+    settle();
+    EXPECT_FALSE(controller->isSearchRevealed());
+    EXPECT_TRUE(store->searchQuery().isEmpty());
+    EXPECT_FALSE(root().isSearchVisible());
+}
+
+TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)
+{
+    showShelf(textItems(2));
+    QStringList entries;
+    for (QAction* action : header().overflowMenu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Clear History…"), QStringLiteral("-"), QStringLiteral("Settings…"),
+                                    QStringLiteral("Check for Updates…")}));
+    header().overflowMenu()->actions().first()->trigger();
+    EXPECT_TRUE(root().pinboards().clearHistoryAlert());
+    EXPECT_EQ(store->items().size(), 2);
+    EXPECT_EQ(header().overflowButton()->accessibleName(), QStringLiteral("More actions"));
+    EXPECT_EQ(header().addButton()->toolTip(), QStringLiteral("New Pinboard"));
+}
+
+} // namespace
