@@ -155,6 +155,10 @@ TEST_F(X11WorkspaceTest, KestrovaIsFrontmostOnlyWhileItsWindowIsShownAndActive)
     shelf.hide();
     waitUntil([] { return false; }, 300);
     EXPECT_FALSE(kestrovaFront());
+    // Nor is the window manager's own focus window an application to paste
+    // into: nothing is in front.
+    const std::optional<RunningApplication> none = workspace->frontmostApplication();
+    EXPECT_FALSE(none) << "window " << (none ? none->window : 0);
     // A stale property naming the hidden window.
     nameActive(own);
     EXPECT_FALSE(kestrovaFront());

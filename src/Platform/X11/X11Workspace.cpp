@@ -107,7 +107,12 @@ xcb_window_t X11Workspace::focusedTopLevel()
     XcbPtr<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_window_t window = focus ? focus->focus : XCB_NONE;
     while (window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != m_x.root()) {
-        if (m_x.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) return window;
+        if (const std::optional<QByteArray> wmClass = m_x.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+            // A window manager keeps the focus on a window of its own, named
+            // by an empty class, when no application has it: no one is in front.
+            if (QByteArray(*wmClass).replace('\0', QByteArray()).isEmpty()) return XCB_NONE;
+            return window;
+        }
         XcbPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
         if (!tree) break;
         window = tree->parent;
