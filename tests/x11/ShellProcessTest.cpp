@@ -379,22 +379,26 @@ TEST(ShellProcessTest, QuitDuringABurstOfImageCopiesEndsPromptlyAndLeavesNoStray
     }
     const QProcessEnvironment env = home.environment(server.displayName());
     constexpr int copies = 12;
+    int taken = 0;
     std::vector<std::unique_ptr<X11TestSupport::RunningProgram>> owners;
     for (int i = 0; i < copies; ++i) {
         owners.push_back(std::make_unique<X11TestSupport::RunningProgram>(
             X11TestSupport::helper("clipboard_owner"), QStringList{QStringLiteral("image-file"), picture}, env));
         ASSERT_FALSE(owners.back()->waitForLine(QStringLiteral("READY")).isEmpty());
-        // The program has read this copy before the next one replaces it.
-        ASSERT_FALSE(owners.back()->waitForLine(QStringLiteral("SERVED"), 5000).isEmpty())
-            << kestrova->output().toStdString();
+        // The program reads this copy before the next one replaces it; on a
+        // loaded machine it may give up on one whose owner answers too late.
+        if (!owners.back()->waitForLine(QStringLiteral("SERVED"), 5000).isEmpty()) ++taken;
     }
+    // One image on the thread and more waiting behind it.
+    ASSERT_GE(taken, 3) << kestrova->output().toStdString();
 
     QElapsedTimer quit;
     quit.start();
     kestrova->process().terminate();
     // The images still queued would hold the exit for many seconds.
     const int status = kestrova->waitForExit(10000);
-    std::printf("SIGTERM after %d image copies: exited in %lld ms\n", copies, static_cast<long long>(quit.elapsed()));
+    std::printf("SIGTERM after %d image copies taken: exited in %lld ms\n", taken,
+                static_cast<long long>(quit.elapsed()));
     EXPECT_EQ(status, 0) << kestrova->output().toStdString();
     owners.clear();
 

@@ -5,6 +5,7 @@
 #include "Core/Store/PrivateDirectory.h"
 #include "Core/Store/StoppableBuffer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -94,8 +95,9 @@ QImage scaled(const QImage& image, QSize size)
 
 QByteArray encodePng(const QImage& image, const std::stop_token& stop)
 {
+    if (stop.stop_requested()) return QByteArray();
     QByteArray data;
-    StoppableBuffer buffer(&data, stop);
+    QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     writer.setQuality(pngQuality);

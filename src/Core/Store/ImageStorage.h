@@ -52,8 +52,9 @@ std::optional<QString> filePath(const QString& fileName, const QString& folder);
 // on equal areas) as "<ID>.png", and, when its longer side exceeds 600
 // pixels, a thumbnail as "<ID>-thumb.png". Nothing when no usable full-size
 // PNG could be written; a thumbnail that fails falls back to the full-size name.
-// Once `stop` is requested the encoding gives up at its next block and
-// nothing is left behind: no file of this image, no result.
+// Once `stop` is requested the save ends after the step it is in (decoding
+// the thumbnail, encoding one of the two PNGs) and nothing is left behind:
+// no file of this image, no result.
 std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id);
 std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id, const QString& folder,
                                     std::stop_token stop = {});

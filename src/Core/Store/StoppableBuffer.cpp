@@ -9,9 +9,3 @@ qint64 StoppableBuffer::readData(char* data, qint64 maxSize)
     if (m_stop.stop_requested()) return -1;
     return QBuffer::readData(data, maxSize);
 }
-
-qint64 StoppableBuffer::writeData(const char* data, qint64 size)
-{
-    if (m_stop.stop_requested()) return -1;
-    return QBuffer::writeData(data, size);
-}
