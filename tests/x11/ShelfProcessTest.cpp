@@ -4,6 +4,7 @@
 #include "helpers/ClipboardOwnerContent.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
+#include "x11/ShelfDriving.h"
 #include "x11/X11TestSupport.h"
 
 #include <QRegularExpression>
@@ -19,47 +20,7 @@ using X11TestSupport::helper;
 using X11TestSupport::RunningProgram;
 using X11TestSupport::waitUntil;
 
-// Logged once the hot key is registered and the shelf exists.
-const QString started = QStringLiteral("Running without an update feed");
-
-QString xdotoolOutput(const QStringList& arguments)
-{
-    return QString::fromUtf8(X11TestSupport::run(QStringLiteral("xdotool"), arguments).output).trimmed();
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return X11TestSupport::run(QStringLiteral("xdotool"), arguments).exitCode == 0;
-}
-
-// The shelf's window id while it is mapped, else empty.
-QString visibleShelf()
-{
-    return xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("^Kestrova Shelf$")});
-}
-
-// How many history rows hold this text.
-int historyRowsWith(const KestrovaHome& home, const QString& text)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(home.databasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        return 0;
-    }
-    sqlite3_stmt* statement = nullptr;
-    int count = 0;
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items WHERE plain_text = ?", -1, &statement, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
-        if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return count;
-}
+using namespace ShelfDriving;
 
 class ShelfProcessTest : public ::testing::Test {
   protected:
