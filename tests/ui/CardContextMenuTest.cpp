@@ -1,6 +1,7 @@
 // The card's menu, opened with a secondary click on a card of the shown shelf.
 #include "UI/Shelf/CardContextMenu.h"
 #include "Core/AppNotifications.h"
+#include "UI/Shelf/ShelfPalette.h"
 #include "ui/ShelfFixture.h"
 
 #include <QContextMenuEvent>
@@ -50,8 +51,8 @@ TEST_F(CardContextMenuTest, ListsItsEntriesInOrderAndTheSubmenuOnlyWithPinboards
     ASSERT_TRUE(menu);
     EXPECT_EQ(titles(*menu), (QStringList{"Paste", "Paste as Plain Text", "Copy", "---", "Delete"}));
     EXPECT_EQ(store->selectedItemID(), store->items().first().id) << "the menu leaves the selection alone";
-    EXPECT_EQ(menu->palette().color(QPalette::Window), root().palette().color(QPalette::Window))
-        << "dark, as the shelf";
+    EXPECT_EQ(menu->palette().color(QPalette::Window), ShelfPalette::popup().color(QPalette::Window))
+        << "dark, as the shelf's other menus";
 
     store->createPinboard(QStringLiteral("Work"), QStringLiteral("blue"));
     store->createPinboard(QStringLiteral("R&D"), QStringLiteral("red"));

@@ -3,6 +3,7 @@
 #include "Core/Paste/PasteService.h"
 #include "Core/Store/HistoryStore.h"
 #include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/ShelfPalette.h"
 
 #include <QMenu>
 
@@ -25,11 +26,7 @@ QMenu* make(const ClipboardItem& item, PanelController& controller, QWidget* par
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("cardContextMenu"));
-    // A menu is a window of its own, which the shelf's dark colours do not
-    // reach: every colour of the card's palette is given to it.
-    QPalette colors = parent->palette();
-    colors.setResolveMask(~QPalette::ResolveMask(0));
-    menu->setPalette(colors);
+    ShelfPalette::adopt(menu);
     HistoryStore& store = controller.store();
     const QUuid id = item.id;
 
@@ -41,7 +38,7 @@ QMenu* make(const ClipboardItem& item, PanelController& controller, QWidget* par
     });
     if (!store.pinboards().isEmpty()) {
         QMenu* pinboards = menu->addMenu(QStringLiteral("Add to Pinboard"));
-        pinboards->setPalette(menu->palette());
+        ShelfPalette::adopt(pinboards);
         for (const Pinboard& pinboard : store.pinboards()) {
             pinboards->addAction(menuTitle(pinboard.name), menu,
                                  [&store, id, pinboardID = pinboard.id] { store.addItems({id}, pinboardID); });

@@ -5,6 +5,7 @@
 #include "UI/Shelf/PinboardDrop.h"
 #include "UI/Shelf/PinboardEditorModel.h"
 #include "UI/Shelf/PinboardEditorView.h"
+#include "UI/Shelf/ShelfPalette.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -169,6 +170,7 @@ QMessageBox* PanelPinboards::makeAlert(const QString& title, const QString& mess
 {
     auto* alert = new QMessageBox(shelfWindow());
     alert->setWindowModality(Qt::WindowModal);
+    ShelfPalette::adopt(alert);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Warning);
     alert->setWindowTitle(title);

@@ -11,6 +11,7 @@
 #include "UI/Shelf/Preview/PreviewLayer.h"
 #include "UI/Shelf/SearchRow.h"
 #include "UI/Shelf/ShelfHeader.h"
+#include "UI/Shelf/ShelfPalette.h"
 #include "UI/Shelf/Theme.h"
 
 #include <QLineEdit>
@@ -20,22 +21,6 @@
 #include <QVariantAnimation>
 
 namespace {
-
-// X11 has no blurred material: a dark translucent fill stands in for it,
-// under the panel's own tint.
-const QColor materialFill(40, 40, 44, 153);
-
-// The chrome made opaque, for a screen without a compositing manager: the
-// material and the tint composed as they would be over black.
-QColor opaqueChrome()
-{
-    const QColor& tint = Theme::panelBackground();
-    auto over = [&](double under, double top) { return top * tint.alphaF() + under * (1 - tint.alphaF()); };
-    const double base = materialFill.alphaF();
-    return QColor::fromRgbF(float(over(materialFill.redF() * base, tint.redF())),
-                            float(over(materialFill.greenF() * base, tint.greenF())),
-                            float(over(materialFill.blueF() * base, tint.blueF())));
-}
 
 // A 1-point line of white at 7 % across the column.
 class Separator : public QWidget {
@@ -50,29 +35,14 @@ class Separator : public QWidget {
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(255, 255, 255, 18)); }
 };
 
-// The shelf is dark only, whatever the desktop's colours.
-QPalette darkPalette(QPalette palette)
-{
-    palette.setColor(QPalette::Window, opaqueChrome());
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::WindowText, Theme::primaryText());
-    palette.setColor(QPalette::Text, Theme::primaryText());
-    palette.setColor(QPalette::ButtonText, Theme::primaryText());
-    palette.setColor(QPalette::PlaceholderText, Theme::secondaryText());
-    palette.setColor(QPalette::Highlight, Theme::selection());
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, QColor(40, 40, 44));
-    palette.setColor(QPalette::ToolTipText, Theme::primaryText());
-    return palette;
-}
-
 } // namespace
 
 PanelRootView::PanelRootView(HistoryStore& store, PanelController& controller, QWidget* parent)
     : QWidget(parent), m_store(store), m_controller(controller)
 {
     setObjectName(QStringLiteral("PanelRootView"));
-    setPalette(darkPalette(palette()));
+    // The shelf is dark only, whatever the desktop's colours.
+    setPalette(ShelfPalette::panel(palette()));
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto* column = new QVBoxLayout(this);
@@ -271,10 +241,10 @@ void PanelRootView::paintEvent(QPaintEvent*)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.fillPath(path, materialFill);
+        painter.fillPath(path, ShelfPalette::materialStandIn());
         painter.fillPath(path, Theme::panelBackground());
     } else {
-        painter.fillRect(rect(), opaqueChrome());
+        painter.fillRect(rect(), ShelfPalette::opaqueChrome());
     }
     // Centred on the outline and not clipped by it.
     QPen pen(QColor(255, 255, 255, 26), 1);

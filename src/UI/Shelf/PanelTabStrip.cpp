@@ -8,6 +8,7 @@
 #include "UI/Shelf/PanelTabDelegate.h"
 #include "UI/Shelf/PanelTabListModel.h"
 #include "UI/Shelf/PinboardDrop.h"
+#include "UI/Shelf/ShelfPalette.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -195,6 +196,8 @@ void PanelTabStrip::contextMenuEvent(QContextMenuEvent* event)
     if (!found) return;
     const Pinboard pinboard = *found;
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pinboardTabMenu"));
+    ShelfPalette::adopt(&menu);
     menu.addAction(QStringLiteral("Rename…"), this, [this, pinboard] { m_pinboards.beginRenaming(pinboard); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Delete Pinboard…"), this,

@@ -3,6 +3,7 @@
 #include "UI/Common/ContinuousCorners.h"
 #include "UI/Common/Fonts.h"
 #include "UI/Shelf/PinboardEditorModel.h"
+#include "UI/Shelf/ShelfPalette.h"
 #include "UI/Shelf/Theme.h"
 
 #include <QHBoxLayout>
@@ -68,18 +69,7 @@ PinboardEditorView::PinboardEditorView(PinboardEditorModel& model, std::function
     : QWidget(parent), m_model(model), m_onCancel(std::move(onCancel)), m_onConfirm(std::move(onConfirm))
 {
     setObjectName(QStringLiteral("pinboardEditor"));
-    QPalette dark = palette();
-    dark.setColor(QPalette::Window, QColor(41, 41, 41));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::Button, QColor(70, 70, 72));
-    dark.setColor(QPalette::Text, Theme::primaryText());
-    dark.setColor(QPalette::WindowText, Theme::primaryText());
-    dark.setColor(QPalette::ButtonText, Theme::primaryText());
-    dark.setColor(QPalette::PlaceholderText, Theme::secondaryText());
-    dark.setColor(QPalette::Highlight, Theme::selection());
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, Theme::white(0.3));
-    setPalette(dark);
+    setPalette(ShelfPalette::popup());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);

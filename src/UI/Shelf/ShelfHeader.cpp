@@ -9,6 +9,7 @@
 #include "UI/Shelf/PanelPinboards.h"
 #include "UI/Shelf/PanelRootView.h"
 #include "UI/Shelf/PanelTabStrip.h"
+#include "UI/Shelf/ShelfPalette.h"
 #include "UI/Shelf/Theme.h"
 
 #include <QMenu>
@@ -36,6 +37,7 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
     m_overflow->setObjectName(QStringLiteral("overflowButton"));
     m_overflow->setAccessibleName(QStringLiteral("More actions"));
     m_menu = new QMenu(this);
+    ShelfPalette::adopt(m_menu);
     m_menu->addAction(QStringLiteral("Clear History…"), this, [this] { m_pinboards.requestClearHistory(); });
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Settings…"), this, &ShelfHeader::openSettings);
