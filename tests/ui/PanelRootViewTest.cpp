@@ -1,8 +1,12 @@
 #include "UI/Shelf/PanelRootView.h"
 #include "Core/AppNotifications.h"
+#include "UI/Common/SymbolGlyph.h"
+#include "UI/Common/Symbols.h"
 #include "UI/Shelf/EmptyStateView.h"
 #include "UI/Shelf/SearchRow.h"
 #include "UI/Shelf/ShelfHeader.h"
+#include "UI/Shelf/Theme.h"
+#include "support/ImageInk.h"
 #include "ui/ShelfFixture.h"
 
 #include <QAbstractButton>
@@ -25,6 +29,15 @@ class PanelRootViewTest : public ShelfFixture {
     }
     bool emptyStateShown() const { return root().emptyState()->isVisible(); }
 };
+
+// What a widget paints by itself, over nothing.
+QImage paintedAlone(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
 
 TEST_F(PanelRootViewTest, FillsThePanelWithTheHeaderSlotTheRailAndNoSearchRow)
 {
@@ -210,8 +223,8 @@ TEST_F(PanelRootViewTest, ChromeIsOpaqueWithoutACompositorAndTranslucentWithOne)
         return std::pair{image.pixelColor(0, 0), image.pixelColor(view.width() / 2, view.height() - 5)};
     };
     auto [corner, middle] = cornerAndMiddle();
-    EXPECT_EQ(middle.alpha(), 255);
-    EXPECT_LT(middle.lightness(), 40);
+    // The tint's own colour, opaque: #0A0A0D, not the tint over the material.
+    EXPECT_EQ(middle.rgba(), qRgba(10, 10, 13, 255));
 
     view.setCompositing(true);
     std::tie(corner, middle) = cornerAndMiddle();
@@ -248,6 +261,45 @@ TEST(EmptyStateViewTest, SymbolAndMessageByTheFirstCaseThatApplies)
         EXPECT_EQ(content.symbol, c.symbol) << c.name;
         EXPECT_EQ(content.message, c.message) << c.name;
     }
+}
+
+TEST_F(PanelRootViewTest, TheSearchGlyphIsSemiboldAndTheTextStartsEightPointsAfterIt)
+{
+    showShelf(textItems(2));
+    emit AppNotifications::shared().kestrovaFocusSearch();
+    finishSearchTransition();
+    SearchRow* row = root().searchRow();
+    auto* glyph = row->findChild<SymbolGlyph*>();
+    ASSERT_NE(glyph, nullptr);
+    const QImage drawn = paintedAlone(*glyph);
+    auto symbol = [&](QFont::Weight weight) {
+        return Symbols::pixmap(QStringLiteral("magnifyingglass"), 11, weight, Theme::secondaryText()).toImage();
+    };
+    EXPECT_EQ(imageInk(drawn), imageInk(symbol(QFont::DemiBold)));
+    EXPECT_NE(imageInk(drawn), imageInk(symbol(QFont::Normal)));
+
+    // The caret before the first character stands where the text begins.
+    QLineEdit* field = row->field();
+    field->setText(QStringLiteral("type:image"));
+    field->setCursorPosition(0);
+    const QRectF caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const double textStart = field->x() + caret.center().x();
+    EXPECT_EQ(textStart, glyph->geometry().right() + 1 + 8);
+}
+
+TEST(EmptyStateViewTest, TheSymbolIsDrawnLight)
+{
+    EmptyStateView view;
+    view.resize(400, 200);
+    view.setContent({QStringLiteral("doc.on.clipboard"), QString()});
+    const qint64 drawn = imageInk(paintedAlone(view));
+    auto symbol = [&](QFont::Weight weight) {
+        return imageInk(
+            Symbols::pixmap(QStringLiteral("doc.on.clipboard"), 30, weight, QColor(255, 255, 255, 71)).toImage());
+    };
+    const qint64 light = symbol(QFont::Light);
+    const qint64 regular = symbol(QFont::Normal);
+    EXPECT_LT(std::abs(drawn - light), std::abs(drawn - regular) / 3) << drawn << " " << light << " " << regular;
 }
 
 TEST(SearchRowTest, ResultSummaryIsSingularOnlyForOne)

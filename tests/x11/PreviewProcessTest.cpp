@@ -47,13 +47,13 @@ class WindowPixels {
         const unsigned long pixel = XGetPixel(m_image, x, y);
         return QColor(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
     }
-    // Mean lightness (0-255) of a band of rows.
-    double lightness(int top, int bottom) const
+    // Mean lightness (0-255) of a band of rows, less `rightMargin` columns.
+    double lightness(int top, int bottom, int rightMargin) const
     {
         double sum = 0;
         int count = 0;
         for (int y = top; y < bottom; y += 2)
-            for (int x = 0; x < width(); x += 4, ++count)
+            for (int x = 0; x < width() - rightMargin; x += 4, ++count)
                 sum += at(x, y).lightness();
         return count ? sum / count : 0;
     }
@@ -133,11 +133,13 @@ class PreviewProcessTest : public ::testing::Test {
         return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), visibleShelf(), QString::number(x),
                         QString::number(y), QStringLiteral("click"), QString::number(button)});
     }
-    // The header band's lightness: the preview's backdrop dims it.
+    // The header band's lightness: the preview's backdrop dims it. Only the
+    // rows above the preview itself (20 points down) and left of its close
+    // button, which are the backdrop alone.
     static double headerLightness()
     {
         WindowPixels pixels(visibleShelf());
-        return pixels.isValid() ? pixels.lightness(2, 44) : -1;
+        return pixels.isValid() ? pixels.lightness(2, 18, 60) : -1;
     }
     static QString clipboardText()
     {

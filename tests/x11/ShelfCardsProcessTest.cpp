@@ -44,10 +44,10 @@ constexpr int searchSeparatorY = contentTop + PanelRootView::searchRowHeight;
 constexpr int searchContentTop = searchSeparatorY + PanelRootView::separatorHeight;
 
 // The opaque chrome without a compositing manager: Theme's panel background
-// over the 60 % material, over black.
-const QColor chrome(16, 16, 19);
+// made opaque.
+const QColor chrome(10, 10, 13);
 // A separator: white at 7 % over the chrome.
-const QColor separator(33, 33, 36);
+const QColor separator(27, 27, 30);
 
 ClipboardItem item(ItemKind kind, const QString& text, double hoursAgo)
 {

@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-SymbolButton::SymbolButton(QString symbol, double size, QColor color, int box, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_size(size), m_color(color), m_box(box)
+SymbolButton::SymbolButton(QString symbol, double size, QFont::Weight weight, QColor color, int box, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_size(size), m_weight(weight), m_color(color), m_box(box)
 {
     setFixedSize(box, box);
     setFocusPolicy(Qt::NoFocus);
@@ -20,7 +20,7 @@ QSize SymbolButton::sizeHint() const
 void SymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Symbols::paint(painter, m_symbol, QRectF(rect()).center(), m_size, m_color);
+    Symbols::paint(painter, m_symbol, QRectF(rect()).center(), m_size, m_weight, m_color);
 }
 
 bool SymbolButton::hitButton(const QPoint& position) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 // An icon-only button without chrome: a symbol centred in a square box that
@@ -8,9 +9,9 @@
 class SymbolButton : public QAbstractButton {
     Q_OBJECT
   public:
-    // `size` is the point size of the font the symbol is drawn at; `box`
-    // the side of the square the button occupies.
-    SymbolButton(QString symbol, double size, QColor color, int box, QWidget* parent = nullptr);
+    // `size` and `weight` are those of the font the symbol is drawn at;
+    // `box` the side of the square the button occupies.
+    SymbolButton(QString symbol, double size, QFont::Weight weight, QColor color, int box, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -21,6 +22,7 @@ class SymbolButton : public QAbstractButton {
   private:
     QString m_symbol;
     double m_size;
+    QFont::Weight m_weight;
     QColor m_color;
     int m_box;
 };

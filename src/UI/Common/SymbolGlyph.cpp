@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
-SymbolGlyph::SymbolGlyph(QString name, double size, QColor color, QWidget* parent)
-    : QWidget(parent), m_name(std::move(name)), m_size(size), m_color(color)
+SymbolGlyph::SymbolGlyph(QString name, double size, QFont::Weight weight, QColor color, QWidget* parent)
+    : QWidget(parent), m_name(std::move(name)), m_size(size), m_weight(weight), m_color(color)
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -21,5 +21,5 @@ QSize SymbolGlyph::sizeHint() const
 void SymbolGlyph::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Symbols::paint(painter, m_name, QRectF(rect()).center(), m_size, m_color);
+    Symbols::paint(painter, m_name, QRectF(rect()).center(), m_size, m_weight, m_color);
 }

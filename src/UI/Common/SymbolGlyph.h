@@ -1,13 +1,14 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 // A decorative symbol in a fixed box, hidden from screen readers.
 class SymbolGlyph : public QWidget {
   public:
-    // `size` is the point size of the font the symbol is drawn at.
-    SymbolGlyph(QString name, double size, QColor color, QWidget* parent = nullptr);
+    // `size` and `weight` are those of the font the symbol is drawn at.
+    SymbolGlyph(QString name, double size, QFont::Weight weight, QColor color, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -17,5 +18,6 @@ class SymbolGlyph : public QWidget {
   private:
     QString m_name;
     double m_size;
+    QFont::Weight m_weight;
     QColor m_color;
 };

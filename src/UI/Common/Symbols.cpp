@@ -2,86 +2,146 @@
 
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
-#include <QPixmap>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Symbols {
 
 namespace {
 
 struct Entry {
-    const char* name;
     // The symbolic icon in the freedesktop naming and Adwaita's folder for
-    // it; none where the theme has no icon that reads the same.
-    const char* themeName;
-    const char* adwaitaContext;
-    // Icon box per point of font size: the theme's glyphs fill less of their
-    // square than the design's symbols fill a line.
-    double scale;
+    // it; empty where only the bundled drawing reads the same.
+    QString themeName;
+    QString adwaitaFolder;
+    double scale = 1.0;
 };
 
-constexpr Entry table[] = {
-    {"xmark", "window-close-symbolic", "ui", 1.6},
-    {"photo", "image-x-generic-symbolic", "mimetypes", 1.15},
-    // Adwaita's "insert-link-symbolic" is an insertion mark, not a chain link.
-    {"link", nullptr, nullptr, 1.15},
-    {"doc", "text-x-generic-symbolic", "mimetypes", 1.0},
-    // The main window's sidebar, status cards and links.
-    {"sparkles", "starred-symbolic", "status", 1.0},
-    {"command", "preferences-desktop-keyboard-shortcuts-symbolic", "legacy", 1.0},
-    {"gearshape", "preferences-system-symbolic", "categories", 1.0},
-    {"info.circle", "dialog-information-symbolic", "status", 1.0},
-    {"checkmark.circle.fill", "emblem-ok-symbolic", "emblems", 1.0},
-    {"exclamationmark.triangle.fill", "dialog-warning-symbolic", "status", 1.0},
-    // The preview's failed image and link.
-    {"exclamationmark.triangle", "dialog-warning-symbolic", "status", 1.0},
-    {"link.circle.fill", nullptr, nullptr, 1.2},
-    {"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic", "emblems", 1.0},
-    {"clock.arrow.circlepath", "document-open-recent-symbolic", "actions", 1.0},
-    {"safari", "web-browser-symbolic", "legacy", 1.0},
-    {"book", "accessories-dictionary-symbolic", "legacy", 1.0},
-    {"envelope", "mail-unread-symbolic", "status", 1.0},
-    {"lock.shield", "security-high-symbolic", "status", 1.0},
-    // The shelf's search row and empty states.
-    {"magnifyingglass", "edit-find-symbolic", "actions", 1.15},
-    {"doc.on.clipboard", "edit-paste-symbolic", "actions", 1.15},
-    {"pin", "view-pin-symbolic", "actions", 1.15},
-    // The shelf's header.
-    {"doc.on.clipboard.fill", "edit-paste-symbolic", "actions", 1.15},
-    {"plus", "list-add-symbolic", "actions", 1.15},
-    {"ellipsis", "view-more-horizontal-symbolic", "actions", 1.15},
-    // Adwaita's recent-documents clock carries an arrow.
-    {"clock", nullptr, nullptr, 1.15},
-    // No theme draws a filled circle with a cross.
-    {"xmark.circle.fill", nullptr, nullptr, 1.2},
-};
+// The table lives beside the drawings it names (symbols/symbols.json).
+const QHash<QString, Entry>& table()
+{
+    static const QHash<QString, Entry> entries = [] {
+        QHash<QString, Entry> result;
+        QFile file(QStringLiteral(":/symbols/symbols.json"));
+        if (!file.open(QIODevice::ReadOnly)) return result;
+        const QJsonObject symbols = QJsonDocument::fromJson(file.readAll()).object().value(u"symbols").toObject();
+        for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+            const QJsonObject row = it.value().toObject();
+            result.insert(it.key(), Entry{row.value(u"theme").toString(), row.value(u"folder").toString(),
+                                          row.value(u"scale").toDouble(1.0)});
+        }
+        return result;
+    }();
+    return entries;
+}
 
 const Entry* entry(const QString& name)
 {
-    for (const Entry& e : table)
-        if (name == QLatin1String(e.name)) return &e;
-    return nullptr;
+    const auto& entries = table();
+    const auto it = entries.constFind(name);
+    return it == entries.cend() ? nullptr : &*it;
 }
 
-QIcon bundled(const Entry& e)
+QIcon bundled(const QString& name)
 {
-    return QIcon(QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(e.name)));
+    return QIcon(QStringLiteral(":/symbols/%1.svg").arg(name));
 }
 
-QIcon lookUp(const Entry& e)
+QIcon lookUp(const QString& name, const Entry& e)
 {
-    if (!e.themeName) return bundled(e);
-    const QString themeName = QLatin1String(e.themeName);
-    QIcon icon = QIcon::fromTheme(themeName);
+    if (e.themeName.isEmpty()) return bundled(name);
+    QIcon icon = QIcon::fromTheme(e.themeName);
     if (!icon.isNull()) return icon;
     // Qt searches only the desktop's theme (often none outside a desktop
     // session); Adwaita's file is found directly.
-    const QString adwaita = QStandardPaths::locate(
-        QStandardPaths::GenericDataLocation,
-        QStringLiteral("icons/Adwaita/scalable/%1/%2.svg").arg(QLatin1String(e.adwaitaContext), themeName));
+    const QString adwaita =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                               QStringLiteral("icons/Adwaita/scalable/%1/%2.svg").arg(e.adwaitaFolder, e.themeName));
     if (!adwaita.isEmpty()) return QIcon(adwaita);
-    return bundled(e);
+    return bundled(name);
+}
+
+// Symbols are drawn this many times larger and then reduced, so a weight can
+// move their edges by a fraction of a pixel.
+constexpr int oversampling = 8;
+
+// How far a weight moves each edge of the strokes, as a share of the box.
+// The theme draws one weight, about regular, with strokes an eighth of the
+// square wide; a symbol font's light strokes are about a fifth thinner, its
+// semibold ones a quarter thicker.
+double edgeShift(QFont::Weight weight)
+{
+    struct Step {
+        int weight;
+        double strokeFactor;
+    };
+    static constexpr Step steps[] = {{100, 0.45}, {200, 0.6}, {300, 0.78}, {400, 1.0}, {500, 1.12},
+                                     {600, 1.25}, {700, 1.4}, {800, 1.6},  {900, 1.8}};
+    const int w = std::clamp(int(weight), 100, 900);
+    const Step* upper = std::find_if(std::begin(steps), std::end(steps), [w](const Step& s) { return s.weight >= w; });
+    double factor = upper->strokeFactor;
+    if (upper != std::begin(steps) && upper->weight != w) {
+        const Step* lower = upper - 1;
+        factor = lower->strokeFactor + (upper->strokeFactor - lower->strokeFactor) * (w - lower->weight) /
+                                           double(upper->weight - lower->weight);
+    }
+    constexpr double strokeShare = 2.0 / 16.0;
+    return (factor - 1) * strokeShare / 2;
+}
+
+// Moves the edges of an 8-bit coverage mask outwards (grow) or inwards by
+// `radius` pixels: the largest or smallest coverage within a square around
+// each pixel, one axis at a time. Outside the mask counts as empty.
+void spread(QImage& mask, int radius, bool grow)
+{
+    const int w = mask.width();
+    const int h = mask.height();
+    std::vector<uchar> line(std::size_t(std::max(w, h)));
+    auto pass = [&](int count, int length, auto at) {
+        for (int i = 0; i < count; ++i) {
+            for (int j = 0; j < length; ++j)
+                line[std::size_t(j)] = *at(i, j);
+            for (int j = 0; j < length; ++j) {
+                uchar value = line[std::size_t(j)];
+                for (int k = j - radius; k <= j + radius; ++k) {
+                    const uchar other = (k < 0 || k >= length) ? 0 : line[std::size_t(k)];
+                    value = grow ? std::max(value, other) : std::min(value, other);
+                }
+                *at(i, j) = value;
+            }
+        }
+    };
+    pass(h, w, [&](int y, int x) { return mask.scanLine(y) + x; });
+    pass(w, h, [&](int x, int y) { return mask.scanLine(y) + x; });
+}
+
+// The symbol's coverage in a square of `side` pixels, its strokes moved to
+// the weight.
+QImage coverage(const QString& name, int side, QFont::Weight weight)
+{
+    const int large = side * oversampling;
+    QImage drawn(large, large, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    const QIcon source = icon(name);
+    if (source.isNull()) return drawn.scaled(side, side);
+    {
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        source.paint(&p, QRect(0, 0, large, large));
+    }
+    const int radius = int(std::lround(edgeShift(weight) * large));
+    if (radius != 0) {
+        QImage mask = drawn.convertToFormat(QImage::Format_Alpha8);
+        spread(mask, std::abs(radius), radius > 0);
+        drawn = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return drawn.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -91,7 +151,7 @@ QIcon icon(const QString& name)
     static QHash<QString, QIcon> icons;
     if (const auto hit = icons.constFind(name); hit != icons.cend()) return *hit;
     const Entry* e = entry(name);
-    const QIcon found = e ? lookUp(*e) : QIcon();
+    const QIcon found = e ? lookUp(name, *e) : QIcon();
     icons.insert(name, found);
     return found;
 }
@@ -103,26 +163,25 @@ QSizeF boxSize(const QString& name, double size)
     return {side, side};
 }
 
-void paint(QPainter& painter, const QString& name, const QPointF& center, double size, const QColor& color)
+void paint(QPainter& painter, const QString& name, const QPointF& center, double size, QFont::Weight weight,
+           const QColor& color)
 {
     const QSizeF box = boxSize(name, size);
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const int side = qMax(1, qRound(box.width() * ratio));
-    const QString key = name + u'/' + QString::number(side) + u'/' + QString::number(color.rgba64(), 16);
+    const QString key = name + u'/' + QString::number(side) + u'/' + QString::number(int(weight)) + u'/' +
+                        QString::number(color.rgba64(), 16);
 
     static QHash<QString, QPixmap> tinted;
     auto hit = tinted.constFind(key);
     if (hit == tinted.cend()) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        const QIcon source = icon(name);
-        if (!source.isNull()) {
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            source.paint(&p, QRect(0, 0, side, side));
+        QImage image = coverage(name, side, weight);
+        {
+            QPainter p(&image);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(pixmap.rect(), color);
+            p.fillRect(image.rect(), color);
         }
+        QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(ratio);
         hit = tinted.insert(key, pixmap);
     }
@@ -130,14 +189,14 @@ void paint(QPainter& painter, const QString& name, const QPointF& center, double
     painter.drawPixmap(target, *hit, QRectF(hit->rect()));
 }
 
-QPixmap pixmap(const QString& name, double size, const QColor& color, double devicePixelRatio)
+QPixmap pixmap(const QString& name, double size, QFont::Weight weight, const QColor& color, double devicePixelRatio)
 {
     const QSizeF box = boxSize(name, size);
     QPixmap result(qMax(1, qRound(box.width() * devicePixelRatio)), qMax(1, qRound(box.height() * devicePixelRatio)));
     result.setDevicePixelRatio(devicePixelRatio);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    paint(painter, name, QRectF(QPointF(), box).center(), size, color);
+    paint(painter, name, QRectF(QPointF(), box).center(), size, weight, color);
     return result;
 }
 

@@ -51,7 +51,8 @@ AboutView::AboutView(MainWindowServices services, QString buildNumber, QWidget* 
     auto* privacy = new QHBoxLayout;
     privacy->setSpacing(6);
     auto* lock = new QLabel;
-    lock->setPixmap(Symbols::pixmap(QStringLiteral("lock.shield"), 12, Brand::violet(), devicePixelRatioF()));
+    lock->setPixmap(
+        Symbols::pixmap(QStringLiteral("lock.shield"), 12, QFont::Normal, Brand::violet(), devicePixelRatioF()));
     privacy->addWidget(lock);
     privacy->addWidget(
         new MainLabel(QStringLiteral("All data stays on your Mac."), 11, QFont::Normal, MainLabel::Tone::secondary));

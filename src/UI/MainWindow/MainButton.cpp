@@ -83,7 +83,7 @@ void MainButton::paintEvent(QPaintEvent*)
     const QMargins p = padding();
     QRectF content = frame.marginsRemoved(p);
     if (!m_symbol.isEmpty()) {
-        const QPixmap icon = Symbols::pixmap(m_symbol, symbolSize, textColour, devicePixelRatioF());
+        const QPixmap icon = Symbols::pixmap(m_symbol, symbolSize, QFont::Medium, textColour, devicePixelRatioF());
         const qreal top = content.center().y() - symbolSize / 2.0;
         painter.drawPixmap(QPointF(content.left(), top), icon);
         content.setLeft(content.left() + symbolSize + symbolSpacing);

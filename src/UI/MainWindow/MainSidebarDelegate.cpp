@@ -25,7 +25,7 @@ void MainSidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect symbolFrame(area.left() + 10, area.top(), 18, area.height());
     const QColor symbolColour = selected ? Brand::violet() : Brand::secondary(widget);
     const QPixmap symbol = Symbols::pixmap(index.data(MainTabListModel::symbolRole).toString(), symbolSize,
-                                           symbolColour, painter->device()->devicePixelRatioF());
+                                           QFont::Medium, symbolColour, painter->device()->devicePixelRatioF());
     painter->drawPixmap(
         QPointF(symbolFrame.center().x() - symbolSize / 2.0 + 0.5, symbolFrame.center().y() - symbolSize / 2.0 + 0.5),
         symbol);

@@ -30,7 +30,7 @@ void WelcomeStatusCard::setContent(const QString& symbol, const QColor& tint, co
 {
     m_symbol = symbol;
     m_tint = tint;
-    m_icon->setPixmap(Symbols::pixmap(symbol, 14, tint, devicePixelRatioF()));
+    m_icon->setPixmap(Symbols::pixmap(symbol, 14, QFont::DemiBold, tint, devicePixelRatioF()));
     m_title->setText(title);
     m_detail->setText(detail);
     m_detail->setVisible(!detail.isEmpty());

@@ -49,7 +49,7 @@ void paintImage(QPainter& painter, const QRectF& body, const CardView::State& st
 {
     painter.fillRect(body, black(0.38));
     if (state.thumbnail.isNull()) {
-        Symbols::paint(painter, QStringLiteral("photo"), body.center(), 26, Theme::secondaryText());
+        Symbols::paint(painter, QStringLiteral("photo"), body.center(), 26, QFont::Light, Theme::secondaryText());
         return;
     }
     // Fill the area, keeping the aspect ratio; the overflow is clipped.
@@ -75,7 +75,7 @@ void paintLink(QPainter& painter, const QRectF& body, const ClipboardItem& item)
     const double rowHeight = std::max(glyph.height(), hostMetrics.height());
     const double rowCentre = content.top() + rowHeight / 2;
     Symbols::paint(painter, QStringLiteral("link"), QPointF(content.left() + glyph.width() / 2, rowCentre), 10,
-                   Theme::selection());
+                   QFont::DemiBold, Theme::selection());
     const double hostLeft = content.left() + glyph.width() + 5;
     const double hostWidth = content.right() - hostLeft;
     const QString host = CardFormat::host(item).value_or(QStringLiteral("Link"));
@@ -135,7 +135,7 @@ void paintFile(QPainter& painter, const QRectF& body, const ClipboardItem& item,
         icon.paint(&painter, iconRect.toAlignedRect());
         painter.restore();
     } else {
-        Symbols::paint(painter, QStringLiteral("doc"), iconRect.center(), 34, Theme::secondaryText());
+        Symbols::paint(painter, QStringLiteral("doc"), iconRect.center(), 34, QFont::Light, Theme::secondaryText());
     }
     y += iconSize.height() + 8;
     CardText::draw(painter, QPointF(content.left(), y), name, Theme::primaryText());

@@ -204,7 +204,7 @@ void paintHeader(QPainter& painter, const QRectF& card, const ClipboardItem& ite
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(white(0.22), 1));
         painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
-        Symbols::paint(painter, QStringLiteral("xmark"), circle.center(), 9, Qt::white);
+        Symbols::paint(painter, QStringLiteral("xmark"), circle.center(), 9, QFont::Bold, Qt::white);
         painter.restore();
     }
 }

@@ -54,7 +54,7 @@ void EmptyStateView::paintEvent(QPaintEvent*)
     const double top = area.top() + std::max(0.0, (area.height() - height) / 2);
 
     Symbols::paint(painter, m_content.symbol, QPointF(area.center().x(), top + symbolHeight / 2), symbolSize,
-                   QColor(255, 255, 255, 71));
+                   QFont::Light, QColor(255, 255, 255, 71));
     painter.setPen(Theme::secondaryText());
     painter.drawText(QRectF(area.left(), top + symbolHeight + spacing, area.width(), textBounds.height()),
                      m_content.message, wrap);

@@ -16,9 +16,10 @@ const QUuid addButtonKey;
 
 } // namespace
 
-HeaderCircleButton::HeaderCircleButton(QString symbol, double symbolSize, int box, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_symbolSize(symbolSize), m_box(box),
-      m_symbolColor(Theme::secondaryText())
+HeaderCircleButton::HeaderCircleButton(QString symbol, double symbolSize, QFont::Weight symbolWeight, int box,
+                                       QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_symbolSize(symbolSize), m_symbolWeight(symbolWeight),
+      m_box(box), m_symbolColor(Theme::secondaryText())
 {
     setFixedSize(box + 2 * margin, box + 2 * margin);
     setFocusPolicy(Qt::NoFocus);
@@ -59,7 +60,7 @@ void HeaderCircleButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(Theme::selection(), ring));
         painter.drawEllipse(box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     }
-    Symbols::paint(painter, m_symbol, box.center(), m_symbolSize, m_symbolColor);
+    Symbols::paint(painter, m_symbol, box.center(), m_symbolSize, m_symbolWeight, m_symbolColor);
 }
 
 bool HeaderCircleButton::hitButton(const QPoint& position) const
@@ -70,7 +71,7 @@ bool HeaderCircleButton::hitButton(const QPoint& position) const
 }
 
 AddPinboardButton::AddPinboardButton(PanelPinboards& pinboards, QWidget* parent)
-    : HeaderCircleButton(QStringLiteral("plus"), 11, box, parent), m_pinboards(pinboards)
+    : HeaderCircleButton(QStringLiteral("plus"), 11, QFont::Bold, box, parent), m_pinboards(pinboards)
 {
     setObjectName(QStringLiteral("addPinboardButton"));
     setAccessibleName(QStringLiteral("New pinboard"));

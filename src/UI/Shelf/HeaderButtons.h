@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class CardTransitions;
@@ -15,7 +16,8 @@ class HeaderCircleButton : public QAbstractButton {
     // Room around the circle for its drop-highlight scale.
     static constexpr int margin = 2;
 
-    HeaderCircleButton(QString symbol, double symbolSize, int box, QWidget* parent = nullptr);
+    HeaderCircleButton(QString symbol, double symbolSize, QFont::Weight symbolWeight, int box,
+                       QWidget* parent = nullptr);
 
     void setSymbolColor(const QColor& color);
     void setCircleColor(const QColor& color);
@@ -31,6 +33,7 @@ class HeaderCircleButton : public QAbstractButton {
 
     QString m_symbol;
     double m_symbolSize;
+    QFont::Weight m_symbolWeight;
     int m_box;
     QColor m_symbolColor;
     QColor m_circle = Qt::transparent;

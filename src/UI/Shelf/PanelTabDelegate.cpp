@@ -90,7 +90,7 @@ void PanelTabDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         x += dotSize + labelSpacing;
     } else {
         const double box = Symbols::boxSize(clockSymbol, clockSize).width();
-        Symbols::paint(*painter, clockSymbol, QPointF(x + box / 2, centerY), clockSize, textColor);
+        Symbols::paint(*painter, clockSymbol, QPointF(x + box / 2, centerY), clockSize, QFont::DemiBold, textColor);
         x += box + labelSpacing;
     }
     const QString text = index.data(Qt::DisplayRole).toString();

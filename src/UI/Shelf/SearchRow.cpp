@@ -31,7 +31,8 @@ SearchRow::SearchRow(HistoryStore& store, QWidget* parent) : QWidget(parent), m_
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
 
-    row->addWidget(new SymbolGlyph(QStringLiteral("magnifyingglass"), 11, Theme::secondaryText(), this));
+    row->addWidget(
+        new SymbolGlyph(QStringLiteral("magnifyingglass"), 11, QFont::DemiBold, Theme::secondaryText(), this));
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("searchField"));
@@ -44,7 +45,9 @@ SearchRow::SearchRow(HistoryStore& store, QWidget* parent) : QWidget(parent), m_
     fieldPalette.setColor(QPalette::Text, Theme::primaryText());
     fieldPalette.setColor(QPalette::PlaceholderText, Theme::secondaryText());
     m_field->setPalette(fieldPalette);
-    m_field->setTextMargins(0, 0, 0, 0);
+    // QLineEdit insets its text by 2 px inside the contents; the text starts
+    // at the field's edge, 8 pt after the glyph.
+    m_field->setTextMargins(-2, 0, 0, 0);
     row->addWidget(m_field, 1);
 
     m_summary = new QLabel(this);
@@ -53,7 +56,8 @@ SearchRow::SearchRow(HistoryStore& store, QWidget* parent) : QWidget(parent), m_
     setTextColor(m_summary, Theme::secondaryText());
     row->addWidget(m_summary);
 
-    m_clear = new SymbolButton(QStringLiteral("xmark.circle.fill"), 12, Theme::secondaryText(), 16, this);
+    m_clear =
+        new SymbolButton(QStringLiteral("xmark.circle.fill"), 12, QFont::Normal, Theme::secondaryText(), 16, this);
     m_clear->setObjectName(QStringLiteral("clearSearchButton"));
     m_clear->setToolTip(QStringLiteral("Clear search"));
     m_clear->setAccessibleName(QStringLiteral("Clear search"));

@@ -21,9 +21,10 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
 {
     setObjectName(QStringLiteral("shelfHeader"));
 
-    m_glyph = new SymbolGlyph(QStringLiteral("doc.on.clipboard.fill"), 12, Theme::white(0.72), this);
+    m_glyph = new SymbolGlyph(QStringLiteral("doc.on.clipboard.fill"), 12, QFont::DemiBold, Theme::white(0.72), this);
 
-    m_searchToggle = new HeaderCircleButton(QStringLiteral("magnifyingglass"), 12, searchToggleBox, this);
+    m_searchToggle =
+        new HeaderCircleButton(QStringLiteral("magnifyingglass"), 12, QFont::DemiBold, searchToggleBox, this);
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
     m_searchToggle->setToolTip(QStringLiteral("Search (⌘F)"));
     m_searchToggle->setAccessibleName(QStringLiteral("Search"));
@@ -32,8 +33,8 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
     m_tabs = new PanelTabStrip(store, controller, pinboards, this);
     m_addButton = new AddPinboardButton(pinboards, this);
 
-    m_overflow =
-        new HeaderCircleButton(QStringLiteral("ellipsis"), 13, overflowWidth - 2 * HeaderCircleButton::margin, this);
+    m_overflow = new HeaderCircleButton(QStringLiteral("ellipsis"), 13, QFont::DemiBold,
+                                        overflowWidth - 2 * HeaderCircleButton::margin, this);
     m_overflow->setObjectName(QStringLiteral("overflowButton"));
     m_overflow->setAccessibleName(QStringLiteral("More actions"));
     m_menu = new QMenu(this);

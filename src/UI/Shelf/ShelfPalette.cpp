@@ -21,12 +21,11 @@ QColor materialStandIn()
 
 QColor opaqueChrome()
 {
-    const QColor& tint = Theme::panelBackground();
-    auto over = [&](double under, double top) { return top * tint.alphaF() + under * (1 - tint.alphaF()); };
-    const double base = materialFill.alphaF();
-    return QColor::fromRgbF(float(over(materialFill.redF() * base, tint.redF())),
-                            float(over(materialFill.greenF() * base, tint.greenF())),
-                            float(over(materialFill.blueF() * base, tint.blueF())));
+    // The tint laid over the material, as with a compositor, would read
+    // lighter where nothing blends it with what lies behind.
+    QColor colour = Theme::panelBackground();
+    colour.setAlphaF(1);
+    return colour;
 }
 
 QPalette panel(QPalette palette)

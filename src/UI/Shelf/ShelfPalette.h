@@ -10,8 +10,8 @@ namespace ShelfPalette {
 // The dark translucent fill that stands in for the blurred material.
 QColor materialStandIn();
 
-// The panel's chrome made opaque: the stand-in material and the panel's
-// tint composed as they would be over black.
+// The panel's chrome without a compositing manager: the tint's own colour,
+// opaque.
 QColor opaqueChrome();
 
 // The shelf's view tree: text on the translucent chrome.

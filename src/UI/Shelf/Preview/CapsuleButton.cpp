@@ -49,7 +49,8 @@ void CapsuleButton::paintEvent(QPaintEvent*)
 
     const QSizeF symbol = Symbols::boxSize(m_symbol, fontSize);
     const double left = horizontalPadding;
-    Symbols::paint(painter, m_symbol, QPointF(left + symbol.width() / 2, bounds.center().y()), fontSize, Qt::white);
+    Symbols::paint(painter, m_symbol, QPointF(left + symbol.width() / 2, bounds.center().y()), fontSize, QFont::Medium,
+                   Qt::white);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(left + symbol.width() + spacing, 0, bounds.width(), bounds.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -62,7 +62,7 @@ void PreviewImageHero::paintEvent(QPaintEvent*)
     const double textHeight = QFontMetricsF(font).height();
     const double top = (height() - symbolHeight - spacing - textHeight) / 2;
     const QColor color = Theme::secondaryText();
-    Symbols::paint(painter, symbol, QPointF(width() / 2.0, top + symbolHeight / 2), symbolSize, color);
+    Symbols::paint(painter, symbol, QPointF(width() / 2.0, top + symbolHeight / 2), symbolSize, QFont::Light, color);
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(QRectF(0, top + symbolHeight + spacing, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,

@@ -28,7 +28,8 @@ PreviewLayer::PreviewLayer(PanelController& controller, PreviewOverlay::Services
     setObjectName(QStringLiteral("previewLayer"));
     const int box = int(std::ceil(Symbols::boxSize(QStringLiteral("xmark.circle.fill"), closeSymbolSize).width())) +
                     2 * closePadding;
-    m_close = new SymbolButton(QStringLiteral("xmark.circle.fill"), closeSymbolSize, Theme::white(0.7), box, this);
+    m_close = new SymbolButton(QStringLiteral("xmark.circle.fill"), closeSymbolSize, QFont::Normal, Theme::white(0.7),
+                               box, this);
     m_close->setObjectName(QStringLiteral("closePreview"));
     m_close->setToolTip(QStringLiteral("Close preview (Space)"));
     m_close->setAccessibleName(QStringLiteral("Close preview"));

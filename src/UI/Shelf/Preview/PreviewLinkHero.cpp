@@ -28,8 +28,8 @@ PreviewLinkHero::PreviewLinkHero(const ClipboardItem& item, Opener open, QWidget
     column->setContentsMargins(sidePadding, 0, sidePadding, 0);
     column->setSpacing(spacing);
     column->addStretch(1);
-    column->addWidget(new SymbolGlyph(QStringLiteral("link.circle.fill"), 40, Theme::selection(), this), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new SymbolGlyph(QStringLiteral("link.circle.fill"), 40, QFont::Light, Theme::selection(), this),
+                      0, Qt::AlignHCenter);
     column->addWidget(new ElidedLabel(m_title, Fonts::system(20, QFont::DemiBold, this), Theme::primaryText(),
                                       Qt::ElideMiddle, Qt::AlignHCenter, this));
 
