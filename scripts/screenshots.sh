@@ -3,8 +3,9 @@
 # docs/images/welcome.png (first launch), about.png, settings.png,
 # shortcuts.png, docs/images/shelf.png (the shelf over a demo history, which
 # the benchmark program writes: build the benchmarks too) and preview.png (the
-# preview of its image card, opened with Space) and pinboards.png (the shelf
-# on one of the demo history's pinboards).
+# preview of its image card, opened with Space), search.png (the search row
+# with a query that matches nothing) and pinboards.png (the shelf on one of
+# the demo history's pinboards).
 #   scripts/screenshots.sh [build/src/kestrova]
 # Each shot is a function below; add one per window and list it in `shots`.
 set -euo pipefail
@@ -128,6 +129,20 @@ shot_preview() {
   import -window "$id" docs/images/preview.png
 }
 
+# The preview closed and the search row opened with Ctrl+F, with a query
+# that matches nothing: the result count and the empty state.
+shot_search() {
+  local id
+  id=$(window_named "Kestrova Shelf")
+  xdotool key Escape
+  sleep 0.3
+  xdotool key ctrl+f
+  sleep 0.4
+  xdotool type --delay 20 "app:nowhere"
+  sleep 0.5
+  import -window "$id" docs/images/search.png
+}
+
 # The shelf on the demo history's "Replies" pinboard. The program runs again
 # on an accessibility bus of its own, where the tab is found by its name.
 shot_pinboards() {
@@ -152,7 +167,7 @@ shot_pinboards() {
   kill "$bus_pid" 2>/dev/null || true
 }
 
-shots=(shot_welcome shot_about shot_settings shot_shortcuts shot_shelf shot_preview shot_pinboards)
+shots=(shot_welcome shot_about shot_settings shot_shortcuts shot_shelf shot_preview shot_search shot_pinboards)
 for shot in "${shots[@]}"; do
   "$shot"
 done
