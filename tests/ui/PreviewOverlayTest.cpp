@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -406,6 +407,25 @@ TEST_F(PreviewOverlayTest, TheCaptionNamesTheApplicationTheDateAndTheDetails)
         EXPECT_EQ(caption.metadata(), CardFormat::detailedMetadata(item));
         EXPECT_EQ(caption.date(), PreviewCaptionBar::dateText(item.createdAt));
     }
+}
+
+TEST_F(PreviewOverlayTest, TheCaptionDateIsTheLongDateWithoutWeekdayAndTheShortTime)
+{
+    const double createdAt = QDateTime(QDate(2026, 12, 17), QTime(14, 5, 36)).toMSecsSinceEpoch() / 1000.0;
+    const struct {
+        const char* locale;
+        QString shown;
+    } cases[] = {
+        {"en_US", QStringLiteral("December 17, 2026, 2:05 PM")},
+        {"en_GB", QStringLiteral("17 December 2026, 14:05")},
+        {"de_DE", QStringLiteral("17. Dezember 2026, 14:05")},
+        {"fr_FR", QStringLiteral("17 décembre 2026, 14:05")},
+        {"ja_JP", QStringLiteral("2026年12月17日, 14:05")},
+        // Qt's C locale has seconds in its short time; the caption does not.
+        {"C", QStringLiteral("17 December 2026, 14:05")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreviewCaptionBar::dateText(createdAt, QLocale(QString::fromLatin1(c.locale))), c.shown) << c.locale;
 }
 
 } // namespace

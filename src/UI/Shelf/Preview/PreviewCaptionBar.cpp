@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,25 @@ QFont nameFont(const QWidget* widget)
 QFont smallFont(const QWidget* widget)
 {
     return Fonts::system(11, QFont::Normal, widget);
+}
+
+// Qt's long date is the full one, weekday included ("Thursday, 17 December
+// 2026"); the caption's long date names no weekday ("17 December 2026").
+QString longDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("[,\\x{060C}\\s]*dddd[,\\x{060C}\\s]*"));
+    const QRegularExpressionMatch match = weekday.match(format);
+    if (!match.hasMatch()) return format;
+    const bool inside = match.capturedStart() > 0 && match.capturedEnd() < format.size();
+    return format.replace(match.capturedStart(), match.capturedLength(), inside ? QStringLiteral(" ") : QString());
+}
+
+// A short time has no seconds; Qt's C locale gives them ("HH:mm:ss").
+QString shortTimeFormat(const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss"));
+    return locale.timeFormat(QLocale::ShortFormat).remove(seconds);
 }
 
 } // namespace
@@ -42,8 +62,8 @@ QString PreviewCaptionBar::appName(const ClipboardItem& item)
 QString PreviewCaptionBar::dateText(double createdAt, const QLocale& locale)
 {
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(createdAt * 1000)));
-    return locale.toString(when.date(), QLocale::LongFormat) + QStringLiteral(", ") +
-           locale.toString(when.time(), QLocale::ShortFormat);
+    return locale.toString(when.date(), longDateFormat(locale)) + QStringLiteral(", ") +
+           locale.toString(when.time(), shortTimeFormat(locale));
 }
 
 void PreviewCaptionBar::setItem(const ClipboardItem& item, const QIcon& appIcon)
