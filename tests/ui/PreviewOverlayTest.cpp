@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QScrollBar>
@@ -331,6 +332,12 @@ TEST_F(PreviewOverlayTest, TheLinkHeroShowsTheHostOrLinkAndTheButtonOnlyForAUrl)
     EXPECT_EQ(hero.urlLabel()->textFormat(), Qt::PlainText) << "copied text is never read as markup";
     ASSERT_TRUE(hero.openButton());
     EXPECT_EQ(hero.openButton()->text(), QStringLiteral("Open in Browser"));
+    // A one-line link takes one line: the button follows 14 points below it.
+    QApplication::processEvents();
+    const QLabel& url = *hero.urlLabel();
+    EXPECT_EQ(url.height(), url.heightForWidth(url.width()));
+    EXPECT_LE(url.height(), 2 * url.fontMetrics().lineSpacing());
+    EXPECT_EQ(hero.openButton()->geometry().top() - url.geometry().bottom() - 1, 14);
 
     ClipboardItem noHost = itemOf(ItemKind::link);
     noHost.plainText = QStringLiteral("mailto:ann@example.com");

@@ -8,7 +8,9 @@
 #include "UI/Shelf/Theme.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -46,8 +48,7 @@ PreviewLinkHero::PreviewLinkHero(const ClipboardItem& item, Opener open, QWidget
     colors.setColor(QPalette::WindowText, Theme::secondaryText());
     m_url->setPalette(colors);
     m_url->setMaximumWidth(urlMaxWidth);
-    m_url->setMaximumHeight(QFontMetrics(m_url->font()).lineSpacing() * urlMaxLines);
-    m_url->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_url->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Centred, at most 640 wide: the stretches share what is left.
     auto* urlRow = new QHBoxLayout;
     urlRow->addStretch(1);
@@ -65,6 +66,17 @@ PreviewLinkHero::PreviewLinkHero(const ClipboardItem& item, Opener open, QWidget
         column->addWidget(m_open, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
+}
+
+void PreviewLinkHero::resizeEvent(QResizeEvent* event)
+{
+    // The column lays a wrapped label out at a guessed width, which left
+    // lines of space under a short link: it takes the lines its text needs
+    // at the width it gets, four at most.
+    const int width = std::min(urlMaxWidth, std::max(0, event->size().width() - 2 * sidePadding));
+    const int lines = QFontMetrics(m_url->font()).lineSpacing() * urlMaxLines;
+    m_url->setFixedHeight(std::min(m_url->heightForWidth(width), lines));
+    QWidget::resizeEvent(event);
 }
 
 QString PreviewLinkHero::title() const

@@ -21,6 +21,9 @@ class PreviewLinkHero : public QWidget {
     // None when the link's text is no URL.
     QAbstractButton* openButton() const { return m_open; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     QString m_title;
     QLabel* m_url = nullptr;
