@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -122,7 +123,8 @@ void BM_HistoryStoreLaunchPeakMemory(benchmark::State& state)
         const QString output = QString::fromUtf8(probe.readAllStandardOutput());
         match = QRegularExpression(
                     QStringLiteral(
-                        "elapsed_ms=(\\d+) peak_rss_kb=(\\d+) start_rss_kb=(\\d+) items=(\\d+) payload_kb=(\\d+)"))
+                        "elapsed_ms=(\\d+) peak_rss_kb=(\\d+) start_rss_kb=(\\d+) items=(\\d+) payload_kb=(\\d+) "
+                        "warm_ms=(\\d+) launch_rss_kb=(\\d+) warm_rss_kb=(\\d+) warm_peak_rss_kb=(\\d+)"))
                     .match(output);
         if (!match.hasMatch()) state.SkipWithError("the launch probe gave no figures");
     }
@@ -132,6 +134,9 @@ void BM_HistoryStoreLaunchPeakMemory(benchmark::State& state)
     state.counters["start_rss_MB"] = match.captured(3).toDouble() / 1024;
     state.counters["items"] = match.captured(4).toDouble();
     state.counters["texts_MB"] = match.captured(5).toDouble() / 1024;
+    state.counters["warm_ms"] = match.captured(6).toDouble();
+    state.counters["warm_rss_MB"] = match.captured(8).toDouble() / 1024;
+    state.counters["warm_peak_rss_MB"] = match.captured(9).toDouble() / 1024;
 }
 BENCHMARK(BM_HistoryStoreLaunchPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -305,10 +310,21 @@ int historyStoreLaunchProbe(const char* directory)
         for (const QString& path : item.fileURLPaths)
             payload += path.size() * 2;
     }
-    std::printf("elapsed_ms=%lld peak_rss_kb=%lld start_rss_kb=%lld items=%lld payload_kb=%lld\n",
-                static_cast<long long>(elapsed), static_cast<long long>(statusKB("VmHWM")),
+    const qint64 launchPeak = statusKB("VmHWM");
+    const qint64 launchRss = statusKB("VmRSS");
+    // Then the search's warm-up, as the program starts it after the launch.
+    QElapsedTimer warmTimer;
+    warmTimer.start();
+    store.warmSearch();
+    QThreadPool::globalInstance()->waitForDone();
+    const qint64 warmMs = warmTimer.elapsed();
+    std::printf("elapsed_ms=%lld peak_rss_kb=%lld start_rss_kb=%lld items=%lld payload_kb=%lld warm_ms=%lld "
+                "launch_rss_kb=%lld warm_rss_kb=%lld warm_peak_rss_kb=%lld\n",
+                static_cast<long long>(elapsed), static_cast<long long>(launchPeak),
                 static_cast<long long>(startRss), static_cast<long long>(store.items().size()),
-                static_cast<long long>(payload / 1024));
+                static_cast<long long>(payload / 1024), static_cast<long long>(warmMs),
+                static_cast<long long>(launchRss), static_cast<long long>(statusKB("VmRSS")),
+                static_cast<long long>(statusKB("VmHWM")));
     return 0;
 }
 
