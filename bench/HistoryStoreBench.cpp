@@ -320,11 +320,10 @@ int historyStoreLaunchProbe(const char* directory)
     const qint64 warmMs = warmTimer.elapsed();
     std::printf("elapsed_ms=%lld peak_rss_kb=%lld start_rss_kb=%lld items=%lld payload_kb=%lld warm_ms=%lld "
                 "launch_rss_kb=%lld warm_rss_kb=%lld warm_peak_rss_kb=%lld\n",
-                static_cast<long long>(elapsed), static_cast<long long>(launchPeak),
-                static_cast<long long>(startRss), static_cast<long long>(store.items().size()),
-                static_cast<long long>(payload / 1024), static_cast<long long>(warmMs),
-                static_cast<long long>(launchRss), static_cast<long long>(statusKB("VmRSS")),
-                static_cast<long long>(statusKB("VmHWM")));
+                static_cast<long long>(elapsed), static_cast<long long>(launchPeak), static_cast<long long>(startRss),
+                static_cast<long long>(store.items().size()), static_cast<long long>(payload / 1024),
+                static_cast<long long>(warmMs), static_cast<long long>(launchRss),
+                static_cast<long long>(statusKB("VmRSS")), static_cast<long long>(statusKB("VmHWM")));
     return 0;
 }
 

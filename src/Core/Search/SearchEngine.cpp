@@ -73,24 +73,26 @@ unsigned kindBit(ItemKind kind)
 std::optional<double> bestScore(const Term& term, const PreparedView& item)
 {
     std::optional<double> best;
-    for (const PreparedField* field = item.searchBegin(); field != item.searchEnd(); ++field) {
-        if (field->size < term.prepared.bytes.size() || !field->mask.contains(term.mask)) continue;
-        const std::optional<double> score = termScore(term.prepared, item.view(*field));
+    auto consider = [&](std::string_view field, const ByteMask& mask) {
+        if (field.size() < term.prepared.bytes.size() || !mask.contains(term.mask)) return;
+        const std::optional<double> score = termScore(term.prepared, field);
         if (score && (!best || *score > *best)) best = score;
-    }
+    };
+    for (const PreparedField* field = item.searchBegin(); field != item.searchEnd(); ++field)
+        consider(item.view(*field), field->mask);
+    if (item.app && !item.app->lowerName.isEmpty()) consider(view(item.app->lowerName), item.app->nameMask);
     return best;
 }
 
 bool matchesApps(const std::vector<std::string_view>& needles, const PreparedView& item)
 {
-    if (item.appCount == 0) return false;
-    for (std::string_view needle : needles) {
-        const bool found = std::any_of(item.appBegin(), item.appEnd(), [&](const PreparedField& field) {
-            return item.view(field).find(needle) != std::string_view::npos;
-        });
-        if (!found) return false;
-    }
-    return true;
+    if (!item.app) return false;
+    const auto has = [](const QByteArray& field, std::string_view needle) {
+        return !field.isEmpty() && view(field).find(needle) != std::string_view::npos;
+    };
+    return std::all_of(needles.cbegin(), needles.cend(), [&](std::string_view needle) {
+        return has(item.app->lowerName, needle) || has(item.app->lowerBundleID, needle);
+    });
 }
 
 void prefetchRecord(const ClipboardItem& item)

@@ -4,6 +4,7 @@
 #include "Core/Search/SearchThreads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -22,12 +23,6 @@ QString kept(const QString& text)
     return QString(text.constData(), text.size());
 }
 
-std::optional<QString> kept(const std::optional<QString>& text)
-{
-    if (!text) return std::nullopt;
-    return kept(*text);
-}
-
 QStringList kept(const QStringList& list)
 {
     // A list over the caller's own array, or holding such strings, is copied.
@@ -43,6 +38,13 @@ QStringList kept(const QStringList& list)
     return result;
 }
 
+// The string, when it gives a field: present and not empty. An absent and an
+// empty string give the same fields.
+const QString* searched(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty() ? &*text : nullptr;
+}
+
 // Both share one heap buffer with the same start and length: equal without
 // reading it. Neither can change it in place while the other shares it.
 bool sameBuffer(const QString& a, const QString& b)
@@ -50,8 +52,6 @@ bool sameBuffer(const QString& a, const QString& b)
     return a.size() == b.size() && a.constData() == b.constData() && a.data_ptr().isSharedWith(b.data_ptr());
 }
 
-// Compares, and on equality in other buffers adopts the item's string so the
-// next comparison is a pointer check.
 // The same for lists: one heap block. QList::isSharedWith compares the
 // elements' address alone, which a list over the caller's own array (no
 // allocated capacity) also matches.
@@ -60,11 +60,34 @@ bool sameBuffer(const QStringList& a, const QStringList& b)
     return a.isSharedWith(b) && a.capacity() > 0 && b.capacity() > 0;
 }
 
-bool refreshText(std::optional<QString>& cached, const std::optional<QString>& current)
+// Whether `current` is the string `kept` was taken from. A string over static
+// or foreign data (a literal, fromRawData) has no buffer to share: the cache
+// keeps a copy, compared by content.
+bool sameString(const QString& kept, const QString& current)
 {
-    if (cached.has_value() != current.has_value()) return false;
-    if (!cached || sameBuffer(*cached, *current)) return true;
-    if (*cached != *current) return false;
+    return (kept.isEmpty() && current.isEmpty()) || sameBuffer(kept, current) ||
+           (!current.data_ptr().isMutable() && kept == current);
+}
+
+// The same for an item's string that gives a field; an empty `kept` stands
+// for none.
+bool sameText(const QString& kept, const QString* current)
+{
+    return current ? sameString(kept, *current) : kept.isEmpty();
+}
+
+bool sameList(const QStringList& kept, const QStringList& current)
+{
+    return sameBuffer(kept, current) ||
+           std::equal(kept.cbegin(), kept.cend(), current.cbegin(), current.cend(), sameString);
+}
+
+// Compares, and on equality in other buffers adopts the item's string so the
+// next comparison is a pointer check.
+bool refreshText(QString& cached, const QString* current)
+{
+    if (sameText(cached, current)) return true;
+    if (!current || cached != *current) return false;
     cached = kept(*current);
     return true;
 }
@@ -80,27 +103,111 @@ bool refreshList(QStringList& cached, const QStringList& current)
     return true;
 }
 
+// The bit of each byte value: letters (either case, as fields and terms are
+// lower-cased) and digits have one each, and the space. The other bytes share
+// the remaining 27 by class, so a term's non-ASCII bytes are never screened
+// by punctuation: other ASCII bytes 7, UTF-8 continuation bytes 12 (by their
+// six bits of payload), UTF-8 lead bytes 8.
+constexpr std::array<quint8, 256> kMaskBit = [] {
+    std::array<quint8, 256> bits{};
+    for (std::size_t b = 0; b < bits.size(); ++b) {
+        if (b < 0x80)
+            bits[b] = quint8(37 + b % 7);
+        else if (b < 0xC0)
+            bits[b] = quint8(44 + (b & 63) % 12);
+        else
+            bits[b] = quint8(56 + (b & 7));
+    }
+    for (quint8 c = 0; c < 26; ++c) {
+        bits['a' + c] = c;
+        bits['A' + c] = c;
+    }
+    for (quint8 d = 0; d < 10; ++d)
+        bits['0' + d] = quint8(26 + d);
+    bits[' '] = 36;
+    return bits;
+}();
+
 } // namespace
 
 void ByteMask::add(std::string_view bytes)
 {
-    // Four words in registers rather than an array in memory: no store has
-    // to wait for the one before.
-    quint64 w0 = 0, w1 = 0, w2 = 0, w3 = 0;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        const quint64 bit = quint64(1) << (b & 63);
-        const unsigned word = b >> 6;
-        w0 |= word == 0 ? bit : 0;
-        w1 |= word == 1 ? bit : 0;
-        w2 |= word == 2 ? bit : 0;
-        w3 |= word == 3 ? bit : 0;
+    // Two words in registers: neither has to wait for the other.
+    quint64 a = 0, b = 0;
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    for (; i + 1 < size; i += 2) {
+        a |= quint64(1) << kMaskBit[static_cast<unsigned char>(bytes[i])];
+        b |= quint64(1) << kMaskBit[static_cast<unsigned char>(bytes[i + 1])];
     }
-    bits[0] |= w0;
-    bits[1] |= w1;
-    bits[2] |= w2;
-    bits[3] |= w3;
+    if (i < size) a |= quint64(1) << kMaskBit[static_cast<unsigned char>(bytes[i])];
+    bits |= a | b;
 }
+
+// The fields of the entries built together: the items' fields and bytes in
+// one allocation, and their applications.
+struct SearchFieldCache::Block {
+    std::unique_ptr<std::byte[]> bytes;
+    std::vector<PreparedApp> apps;
+};
+
+// Prepared fields with the item content they were built from. Rebuilding
+// makes a new entry: slots of the held list may still point into the old.
+struct SearchFieldCache::Entry {
+    // The link, colour and file paths an item was built from: few items have any.
+    struct Extras {
+        QString urlString;
+        QString colorHex;
+        QStringList fileURLPaths;
+    };
+
+    QUuid id;
+    QString text; // empty: none
+    std::unique_ptr<Extras> extras;
+    std::shared_ptr<const Block> block;
+    PreparedView view;
+    quint64 lastUsed = 0;
+    // Its position among the slots, when there. Pieces of a walk write it
+    // at once (through std::atomic_ref), so it is a hint only: a position is
+    // taken only where the old slot holds this very entry.
+    alignas(std::atomic_ref<qsizetype>::required_alignment) qsizetype slot = -1;
+    bool mapped = false; // the map's entry for its id
+    bool held = false;   // scratch of release()
+
+    static bool hasExtras(const ClipboardItem& item)
+    {
+        return searched(item.urlString) || searched(item.colorHex) || !item.fileURLPaths.isEmpty();
+    }
+    static std::unique_ptr<Extras> extrasOf(const ClipboardItem& item)
+    {
+        if (!hasExtras(item)) return {};
+        const QString* url = searched(item.urlString);
+        const QString* color = searched(item.colorHex);
+        return std::make_unique<Extras>(
+            Extras{url ? kept(*url) : QString(), color ? kept(*color) : QString(), kept(item.fileURLPaths)});
+    }
+    bool sameExtras(const ClipboardItem& item) const
+    {
+        if (!extras) return !hasExtras(item);
+        return sameText(extras->urlString, searched(item.urlString)) &&
+               sameText(extras->colorHex, searched(item.colorHex)) && sameList(extras->fileURLPaths, item.fileURLPaths);
+    }
+    bool refreshExtras(const ClipboardItem& item)
+    {
+        if (!extras) return !hasExtras(item);
+        return refreshText(extras->urlString, searched(item.urlString)) &&
+               refreshText(extras->colorHex, searched(item.colorHex)) &&
+               refreshList(extras->fileURLPaths, item.fileURLPaths);
+    }
+    // The application's strings are shared by the build: never adopted.
+    bool sameApp(const ClipboardItem& item) const
+    {
+        const QString* name = searched(item.sourceAppName);
+        const QString* bundleID = searched(item.sourceAppBundleID);
+        if (!view.app) return !name && !bundleID;
+        return sameText(view.app->name, name) && sameText(view.app->bundleID, bundleID);
+    }
+};
 
 namespace {
 
@@ -114,10 +221,73 @@ std::size_t aligned(std::size_t offset)
     return (offset + alignof(PreparedField) - 1) / alignof(PreparedField) * alignof(PreparedField);
 }
 
+std::string_view view(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
+
+PreparedApp prepareApp(const QString* name, const QString* bundleID)
+{
+    PreparedApp app;
+    if (name) {
+        app.name = kept(*name);
+        app.lowerName = lowerUtf8(*name);
+        app.nameMask.add(view(app.lowerName));
+    }
+    if (bundleID) {
+        app.bundleID = kept(*bundleID);
+        app.lowerBundleID = lowerUtf8(*bundleID);
+    }
+    return app;
+}
+
 } // namespace
 
+SearchFieldCache::SearchFieldCache() = default;
+SearchFieldCache::~SearchFieldCache() = default;
+
+SearchFieldCache::Entry& SearchFieldCache::entry(Number number) const
+{
+    return m_chunks[number >> kChunkBits][number & ((Number(1) << kChunkBits) - 1)];
+}
+
+SearchFieldCache::Number SearchFieldCache::allocate()
+{
+    if (!m_free.empty()) {
+        const Number number = m_free.back();
+        m_free.pop_back();
+        return number;
+    }
+    if ((m_entryCount >> kChunkBits) == m_chunks.size())
+        m_chunks.push_back(std::make_unique<Entry[]>(std::size_t(1) << kChunkBits));
+    return m_entryCount++;
+}
+
+void SearchFieldCache::unmap(Number number)
+{
+    entry(number).mapped = false;
+    m_unmapped.push_back(number);
+}
+
+void SearchFieldCache::release()
+{
+    if (m_unmapped.empty()) return;
+    for (Number number : m_slotEntries) {
+        if (number == kNone) continue;
+        Entry& held = entry(number);
+        if (!held.mapped) held.held = true;
+    }
+    std::erase_if(m_unmapped, [this](Number number) {
+        Entry& candidate = entry(number);
+        if (std::exchange(candidate.held, false)) return false;
+        candidate = Entry();
+        m_free.push_back(number);
+        return true;
+    });
+}
+
 void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count,
-                             std::shared_ptr<Entry>* out)
+                             Entry* const* out)
 {
     // Lower-cased first into scratch space, which tells the block's size;
     // each item's fields, then its bytes, as the search loop reads them.
@@ -125,12 +295,23 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
         std::size_t firstField = 0;
         std::size_t firstByte = 0;
         quint32 searchCount = 0;
-        quint32 appCount = 0;
         ByteMask searchMask;
+        qsizetype app = -1;
+    };
+    // The strings an application was named by: within one build the same
+    // buffers hold the same text.
+    struct AppKey {
+        const QChar* name = nullptr;
+        qsizetype nameSize = 0;
+        const QChar* bundleID = nullptr;
+        qsizetype bundleIDSize = 0;
+        bool operator==(const AppKey&) const = default;
     };
     std::vector<Span> spans(static_cast<std::size_t>(count));
     std::vector<PreparedField> fields;
     std::vector<char> bytes;
+    std::vector<AppKey> appKeys;
+    const auto block = std::make_shared<Block>();
     std::size_t used = 0;
     auto lower = [&](QStringView text, std::size_t firstByte) {
         const std::size_t room = std::size_t(maxLowerUtf8Size(text.size()));
@@ -149,20 +330,26 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
         Span& span = spans[std::size_t(i)];
         span.firstField = fields.size();
         span.firstByte = used;
-        forEachSearchText(item, [&](QStringView text) {
+        forEachContentText(item, [&](QStringView text) {
             fields.push_back(lower(text, span.firstByte));
             span.searchMask.add(fields.back().mask);
         });
         span.searchCount = quint32(fields.size() - span.firstField);
-        // The application's name, when there is one, is also the last search
-        // field: its bytes serve both.
-        if (item.sourceAppName && !item.sourceAppName->isEmpty()) {
-            const PreparedField name = fields.back();
-            fields.push_back(name);
+        const QString* name = searched(item.sourceAppName);
+        const QString* bundleID = searched(item.sourceAppBundleID);
+        if (!name && !bundleID) continue;
+        const AppKey key{name ? name->constData() : nullptr, name ? name->size() : 0,
+                         bundleID ? bundleID->constData() : nullptr, bundleID ? bundleID->size() : 0};
+        // Most recent first: neighbours often come from one application.
+        const auto found = std::find(appKeys.crbegin(), appKeys.crend(), key);
+        if (found != appKeys.crend()) {
+            span.app = qsizetype(appKeys.crend() - found) - 1;
+        } else {
+            span.app = qsizetype(appKeys.size());
+            appKeys.push_back(key);
+            block->apps.push_back(prepareApp(name, bundleID));
         }
-        if (item.sourceAppBundleID && !item.sourceAppBundleID->isEmpty())
-            fields.push_back(lower(*item.sourceAppBundleID, span.firstByte));
-        span.appCount = quint32(fields.size() - span.firstField) - span.searchCount;
+        span.searchMask.add(block->apps[std::size_t(span.app)].nameMask);
     }
 
     auto byteCount = [&](std::size_t i) {
@@ -170,66 +357,43 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
     };
     std::size_t total = 0;
     for (std::size_t i = 0; i < spans.size(); ++i)
-        total = aligned(total + (spans[i].searchCount + spans[i].appCount) * sizeof(PreparedField) + byteCount(i));
-    const Storage block(new std::byte[total]);
+        total = aligned(total + spans[i].searchCount * sizeof(PreparedField) + byteCount(i));
+    block->bytes.reset(new std::byte[total]);
     std::size_t offset = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const Span& span = spans[i];
-        const std::size_t fieldCount = span.searchCount + span.appCount;
-        std::byte* const at = block.get() + offset;
-        for (std::size_t f = 0; f < fieldCount; ++f)
+        std::byte* const at = block->bytes.get() + offset;
+        for (std::size_t f = 0; f < span.searchCount; ++f)
             new (at + f * sizeof(PreparedField)) PreparedField(fields[span.firstField + f]);
-        char* const itemBytes = reinterpret_cast<char*>(at + fieldCount * sizeof(PreparedField));
+        char* const itemBytes = reinterpret_cast<char*>(at + span.searchCount * sizeof(PreparedField));
         if (byteCount(i) > 0) std::memcpy(itemBytes, bytes.data() + span.firstByte, byteCount(i));
-        offset = aligned(offset + fieldCount * sizeof(PreparedField) + byteCount(i));
+        offset = aligned(offset + span.searchCount * sizeof(PreparedField) + byteCount(i));
 
         const ClipboardItem& item = list.at(indices[i]);
-        auto entry = std::make_shared<Entry>();
-        entry->id = item.id;
-        entry->plainText = kept(item.plainText);
-        entry->urlString = kept(item.urlString);
-        entry->colorHex = kept(item.colorHex);
-        entry->fileURLPaths = kept(item.fileURLPaths);
-        entry->sourceAppName = kept(item.sourceAppName);
-        entry->sourceAppBundleID = kept(item.sourceAppBundleID);
-        entry->storage = block;
-        PreparedView& view = entry->view;
+        Entry& entry = *out[i];
+        entry.id = item.id;
+        const QString* text = searched(item.plainText);
+        entry.text = text ? kept(*text) : QString();
+        entry.extras = Entry::extrasOf(item);
+        entry.block = block;
+        PreparedView& view = entry.view;
         view.fields = reinterpret_cast<const PreparedField*>(at);
-        view.bytes = itemBytes;
-        view.searchCount = span.searchCount;
-        view.appCount = span.appCount;
+        view.app = span.app >= 0 ? &block->apps[std::size_t(span.app)] : nullptr;
         view.searchMask = span.searchMask;
+        view.searchCount = span.searchCount;
         view.filled = true;
-        out[i] = std::move(entry);
     }
 }
 
 bool SearchFieldCache::builtFrom(const Entry& entry, const ClipboardItem& item)
 {
-    // A string over static or foreign data (a literal, fromRawData) has no
-    // buffer to share: the entry keeps a copy, compared by content.
-    auto sameText = [](const QString& kept, const QString& current) {
-        return (kept.isEmpty() && current.isEmpty()) || sameBuffer(kept, current) ||
-               (!current.data_ptr().isMutable() && kept == current);
-    };
-    auto same = [&](const std::optional<QString>& kept, const std::optional<QString>& current) {
-        return kept.has_value() == current.has_value() && (!kept || sameText(*kept, *current));
-    };
-    auto sameList = [&](const QStringList& kept, const QStringList& current) {
-        return sameBuffer(kept, current) ||
-               std::equal(kept.cbegin(), kept.cend(), current.cbegin(), current.cend(), sameText);
-    };
-    return entry.id == item.id && same(entry.plainText, item.plainText) && same(entry.urlString, item.urlString) &&
-           same(entry.colorHex, item.colorHex) && sameList(entry.fileURLPaths, item.fileURLPaths) &&
-           same(entry.sourceAppName, item.sourceAppName) && same(entry.sourceAppBundleID, item.sourceAppBundleID);
+    return entry.id == item.id && sameText(entry.text, searched(item.plainText)) && entry.sameExtras(item) &&
+           entry.sameApp(item);
 }
 
 bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
 {
-    return refreshText(entry.plainText, item.plainText) && refreshText(entry.urlString, item.urlString) &&
-           refreshText(entry.colorHex, item.colorHex) && refreshList(entry.fileURLPaths, item.fileURLPaths) &&
-           refreshText(entry.sourceAppName, item.sourceAppName) &&
-           refreshText(entry.sourceAppBundleID, item.sourceAppBundleID);
+    return refreshText(entry.text, searched(item.plainText)) && entry.refreshExtras(item) && entry.sameApp(item);
 }
 
 void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)
@@ -243,7 +407,8 @@ bool SearchFieldCache::slotsMatch(const QList<ClipboardItem>& items)
 {
     if (std::size_t(items.size()) != m_slots.size()) return false;
     // An item added in front fails at once, here, without waking the workers.
-    if (!items.isEmpty() && m_slotEntries.front() && !builtFrom(*m_slotEntries.front(), items.front())) return false;
+    if (!items.isEmpty() && m_slotEntries.front() != kNone && !builtFrom(entry(m_slotEntries.front()), items.front()))
+        return false;
     // Each piece stops at its first item that differs; a date or kind that
     // changed under the same content is only copied. A slot without fields
     // has nothing to keep: prepare() looks its item up by id.
@@ -251,8 +416,8 @@ bool SearchFieldCache::slotsMatch(const QList<ClipboardItem>& items)
     forEachPiece(items.size(), kMatchPiece, [&](qsizetype begin, qsizetype end) {
         for (qsizetype index = begin; index < end && match.load(std::memory_order_relaxed); ++index) {
             const ClipboardItem& item = items.at(index);
-            const std::shared_ptr<Entry>& entry = m_slotEntries[std::size_t(index)];
-            if (entry && !builtFrom(*entry, item)) {
+            const Number number = m_slotEntries[std::size_t(index)];
+            if (number != kNone && !builtFrom(entry(number), item)) {
                 match.store(false, std::memory_order_relaxed);
                 return;
             }
@@ -271,12 +436,11 @@ void SearchFieldCache::matchSlots(const QList<ClipboardItem>& items)
     // walk runs in pieces: each reads the old slots and the map, and writes
     // only its own new slots.
     const std::size_t count = std::size_t(items.size());
-    const std::vector<std::shared_ptr<Entry>> previous =
-        std::exchange(m_slotEntries, std::vector<std::shared_ptr<Entry>>(count));
+    const std::vector<Number> previous = std::exchange(m_slotEntries, std::vector<Number>(count, kNone));
     m_slots.resize(count); // every slot is written below
     auto reusable = [&](qsizetype from, const ClipboardItem& item) {
-        return from >= 0 && from < qsizetype(previous.size()) && previous[std::size_t(from)] &&
-               builtFrom(*previous[std::size_t(from)], item);
+        return from >= 0 && from < qsizetype(previous.size()) && previous[std::size_t(from)] != kNone &&
+               builtFrom(entry(previous[std::size_t(from)]), item);
     };
     const qsizetype sizeChange =
         qsizetype(previous.size()) - items.size(); // the shift when items came or went in front
@@ -290,17 +454,18 @@ void SearchFieldCache::matchSlots(const QList<ClipboardItem>& items)
             slot.fields = PreparedView();
             qsizetype from = index + shift;
             if (!reusable(from, item)) {
-                const auto it = m_entries.find(item.id);
-                if (it == m_entries.end()) continue;
-                from = it->second->slot.load(std::memory_order_relaxed);
-                if (!reusable(from, item) || previous[std::size_t(from)] != it->second) continue;
+                const auto it = m_ids.constFind(item.id);
+                if (it == m_ids.cend()) continue;
+                from = std::atomic_ref(entry(*it).slot).load(std::memory_order_relaxed);
+                if (!reusable(from, item) || previous[std::size_t(from)] != *it) continue;
                 shift = from - index;
             }
-            const std::shared_ptr<Entry>& entry = previous[std::size_t(from)];
-            slot.fields = entry->view;
-            m_slotEntries[std::size_t(index)] = entry;
+            const Number number = previous[std::size_t(from)];
+            Entry& kept = entry(number);
+            slot.fields = kept.view;
+            m_slotEntries[std::size_t(index)] = number;
             // An entry at two positions (an id listed twice) keeps either.
-            entry->slot.store(index, std::memory_order_relaxed);
+            std::atomic_ref(kept.slot).store(index, std::memory_order_relaxed);
         }
     });
 }
@@ -311,47 +476,71 @@ void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
     for (qsizetype index : indices) {
         if (m_slots[std::size_t(index)].fields.filled) continue;
         const ClipboardItem& item = m_list->at(index);
-        const auto it = m_entries.find(item.id);
-        if (it != m_entries.end() && refresh(*it->second, item))
-            assign(index, it->second);
+        const auto it = m_ids.constFind(item.id);
+        if (it != m_ids.cend() && refresh(entry(*it), item))
+            assign(index, *it);
         else
             missing.push_back(index);
     }
-    m_entries.reserve(m_entries.size() + missing.size());
-    std::vector<std::shared_ptr<Entry>> built(missing.size());
+    if (missing.empty()) return;
+    std::vector<Number> numbers(missing.size());
+    std::vector<Entry*> built(missing.size());
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        numbers[i] = allocate();
+        built[i] = &entry(numbers[i]);
+    }
     forEachPiece(qsizetype(missing.size()), kBuildPiece, [&](qsizetype begin, qsizetype end) {
         build(*m_list, missing.data() + begin, end - begin, built.data() + begin);
     });
+    m_ids.reserve(m_ids.size() + qsizetype(missing.size()));
     for (std::size_t i = 0; i < missing.size(); ++i) {
-        m_entries[built[i]->id] = built[i];
-        assign(missing[i], built[i]);
+        const auto it = m_ids.find(built[i]->id);
+        if (it != m_ids.end()) {
+            unmap(*it);
+            *it = numbers[i];
+        } else {
+            m_ids.insert(built[i]->id, numbers[i]);
+        }
+        built[i]->mapped = true;
+        assign(missing[i], numbers[i]);
     }
 }
 
-void SearchFieldCache::assign(qsizetype index, const std::shared_ptr<Entry>& entry)
+void SearchFieldCache::assign(qsizetype index, Number number)
 {
-    entry->lastUsed = m_search;
-    entry->slot.store(index, std::memory_order_relaxed);
-    m_slots[std::size_t(index)].fields = entry->view;
-    m_slotEntries[std::size_t(index)] = entry;
+    Entry& assigned = entry(number);
+    assigned.lastUsed = m_search;
+    std::atomic_ref(assigned.slot).store(index, std::memory_order_relaxed);
+    m_slots[std::size_t(index)].fields = assigned.view;
+    m_slotEntries[std::size_t(index)] = number;
 }
 
 void SearchFieldCache::endSearch()
 {
     m_list = nullptr;
-    if (m_search % kMaxIdleSearches != 0) return;
-    // Entries the slots point to stay, whenever they were last looked up.
-    for (const std::shared_ptr<Entry>& entry : m_slotEntries) {
-        if (entry) entry->lastUsed = m_search;
+    if (m_search % kMaxIdleSearches == 0) {
+        // Entries the slots point to stay, whenever they were last looked up.
+        for (Number number : m_slotEntries) {
+            if (number != kNone) entry(number).lastUsed = m_search;
+        }
+        m_ids.removeIf([this](QHash<QUuid, Number>::iterator it) {
+            if (m_search - entry(it.value()).lastUsed < kMaxIdleSearches) return false;
+            unmap(it.value());
+            return true;
+        });
     }
-    std::erase_if(m_entries, [this](const auto& pair) { return m_search - pair.second->lastUsed >= kMaxIdleSearches; });
+    release();
 }
 
 void SearchFieldCache::clear()
 {
     m_slots.clear();
     m_slotEntries.clear();
-    m_entries.clear();
+    m_ids.clear();
+    m_unmapped.clear();
+    m_free.clear();
+    m_chunks.clear();
+    m_entryCount = 0;
 }
 
 } // namespace SearchEngine

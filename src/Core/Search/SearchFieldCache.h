@@ -2,85 +2,93 @@
 #include "Core/Models/ClipboardItem.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QUuid>
-#include <array>
-#include <atomic>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace SearchEngine {
 
-// Which byte values occur in a byte string. A term with a byte that a field
-// lacks can match that field neither contiguously nor scattered.
+// Which byte values occur in a byte string, folded into 64 bits: each letter
+// and digit has a bit of its own, the other bytes share the rest by class. A term with
+// a byte whose bit a field lacks can match that field neither contiguously
+// nor scattered.
 struct ByteMask {
-    std::array<quint64, 4> bits{};
+    quint64 bits = 0;
 
     void add(std::string_view bytes);
-    void add(const ByteMask& other)
-    {
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            bits[i] |= other.bits[i];
-    }
-    bool contains(const ByteMask& other) const
-    {
-        return ((other.bits[0] & ~bits[0]) | (other.bits[1] & ~bits[1]) | (other.bits[2] & ~bits[2]) |
-                (other.bits[3] & ~bits[3])) == 0;
-    }
+    void add(const ByteMask& other) { bits |= other.bits; }
+    bool contains(const ByteMask& other) const { return (other.bits & ~bits) == 0; }
 };
 
-// One lower-cased field of an item: where its bytes lie, and which bytes occur.
+// One lower-cased field of an item: where its bytes lie (from the end of the
+// item's fields), and which bytes occur.
 struct PreparedField {
     quint32 offset = 0;
     quint32 size = 0;
     ByteMask mask;
 };
 
-// Where the prepared fields of one item lie: the search fields, then the
-// application fields, over one block of bytes. Plain pointers, so the search
-// loop reads them straight from a sequential array.
+// The lower-cased name and bundle identifier of an application (empty: not
+// given), shared by the items of one build that name it through the same
+// strings, which it keeps.
+struct PreparedApp {
+    QString name;
+    QString bundleID;
+    QByteArray lowerName;
+    QByteArray lowerBundleID;
+    ByteMask nameMask;
+};
+
+// The prepared fields of one item: its own search fields with their bytes
+// after them, and its application, whose name is its last search field and
+// whose name and bundle identifier are what "app:" needles are matched
+// against. Plain pointers, so the search loop reads them straight from a
+// sequential array.
 struct PreparedView {
     const PreparedField* fields = nullptr;
-    const char* bytes = nullptr;
-    quint32 searchCount = 0;
-    quint32 appCount = 0;
-    ByteMask searchMask; // union of the search fields' masks
+    const PreparedApp* app = nullptr;
+    ByteMask searchMask;     // union of the search fields' masks, the application's name included
+    quint32 searchCount = 0; // the item's own fields, without the application's name
     bool filled = false;
 
     const PreparedField* searchBegin() const { return fields; }
     const PreparedField* searchEnd() const { return fields + searchCount; }
-    const PreparedField* appBegin() const { return fields + searchCount; }
-    const PreparedField* appEnd() const { return fields + searchCount + appCount; }
     std::string_view view(const PreparedField& field) const
     {
-        return std::string_view(bytes + field.offset, field.size);
+        return std::string_view(reinterpret_cast<const char*>(fields + searchCount) + field.offset, field.size);
     }
 };
 
 // The prepared fields of the items being searched, kept between searches.
 //
-// Per item id, the fields are kept with the content they were built from and
-// rebuilt whenever an item's searched content differs, so a kept result is
-// always the one a fresh build would give. The slots of the last list
+// Per item id, the fields are kept with a share of the strings they were
+// built from and rebuilt whenever an item's searched content differs, so a
+// kept result is always the one a fresh build would give. Only strings that
+// give fields are kept: the text, and the link, colour and file paths in a
+// record of their own where an item has any; the application's strings are
+// kept once per build by the application's fields. The slots of the last list
 // searched are kept by position: an item of the next list whose id and
 // searched strings are the very buffers its entry holds keeps the entry's
 // fields without a look-up, found at its own position (the same list again,
 // as typing searches it) or at the last shift seen (items added or removed).
-// The entry's references keep those buffers alive, and shared, so no other
-// content can be behind the same buffer. The caller's list itself is never
-// held: holding it would make the next change of it copy every item.
+// The shares keep those buffers alive, so no other content can be behind the
+// same buffer. The caller's list itself is never held: holding it would make
+// the next change of it copy every item.
 // Missing fields are built on the search's workers, a piece of the list at a
 // time into one block in list order, so searches read memory front to back.
-// Entries no search used for a while are dropped.
+// Entries lie in arrays of their own and are found by number, through one
+// open hash of ids. Entries no search used for a while are dropped.
 //
 // One search at a time: the workers only read the items and the cache and write
 // what belongs to their own piece, and have ended when beginSearch() and
 // prepare() return; maps and lists are changed on the calling thread.
 class SearchFieldCache {
   public:
-    SearchFieldCache() = default;
+    SearchFieldCache();
+    ~SearchFieldCache();
     SearchFieldCache(const SearchFieldCache&) = delete;
     SearchFieldCache& operator=(const SearchFieldCache&) = delete;
 
@@ -107,47 +115,33 @@ class SearchFieldCache {
         if (!slot.filled || !slot.searchMask.contains(required)) return;
         __builtin_prefetch(slot.fields);
         __builtin_prefetch(reinterpret_cast<const char*>(slot.fields) + 64);
-        __builtin_prefetch(slot.bytes);
-        __builtin_prefetch(slot.bytes + 64);
     }
     // Call last: the search no longer reads the slots.
     void endSearch();
 
     void clear();
-    qsizetype size() const { return qsizetype(m_entries.size()); }
+    // The number of ids with fields kept.
+    qsizetype size() const { return m_ids.size(); }
 
     // Every this many searches, entries unused for at least as many are dropped.
     static constexpr quint64 kMaxIdleSearches = 64;
 
   private:
-    // Prepared fields with the item content they were built from. Rebuilding
-    // makes a new entry: slots of the held list may still point into the old.
-    // Entries built together share one block.
-    using Storage = std::shared_ptr<std::byte[]>;
-    struct Entry {
-        QUuid id;
-        Storage storage;
-        PreparedView view;
-        std::optional<QString> plainText;
-        std::optional<QString> urlString;
-        std::optional<QString> colorHex;
-        QStringList fileURLPaths;
-        std::optional<QString> sourceAppName;
-        std::optional<QString> sourceAppBundleID;
-        quint64 lastUsed = 0;
-        // Its position among the slots, when there. Pieces of a walk write it
-        // at once, so it is a hint only: a position is taken only where the
-        // old slot holds this very entry.
-        std::atomic<qsizetype> slot = -1;
-    };
-    struct UuidHash {
-        std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
-    };
+    struct Block;
+    struct Entry;
+    using Number = quint32;
+    static constexpr Number kNone = ~Number(0);
+    static constexpr unsigned kChunkBits = 12; // entries per array: 4096
+
     // Entries for list[indices[0..count)], their fields in one block. Reads
     // only the items: runs on a worker.
-    static void build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count,
-                      std::shared_ptr<Entry>* out);
-    void assign(qsizetype index, const std::shared_ptr<Entry>& entry);
+    static void build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count, Entry* const* out);
+    Entry& entry(Number number) const;
+    Number allocate();
+    // Takes an entry out of the map; it is released once no slot holds it.
+    void unmap(Number number);
+    void release();
+    void assign(qsizetype index, Number number);
     // Whether the slots already describe every item of the list, by position.
     bool slotsMatch(const QList<ClipboardItem>& items);
     void matchSlots(const QList<ClipboardItem>& items);
@@ -156,10 +150,14 @@ class SearchFieldCache {
     // content the entry was built from.
     static bool builtFrom(const Entry& entry, const ClipboardItem& item);
 
-    std::unordered_map<QUuid, std::shared_ptr<Entry>, UuidHash> m_entries;
+    QHash<QUuid, Number> m_ids;
+    std::vector<std::unique_ptr<Entry[]>> m_chunks;
+    Number m_entryCount = 0; // entries ever made: the chunks' filled part
+    std::vector<Number> m_free;
+    std::vector<Number> m_unmapped;               // out of the map, maybe still in a slot
     const QList<ClipboardItem>* m_list = nullptr; // the list of the search under way
     std::vector<Slot> m_slots;
-    std::vector<std::shared_ptr<Entry>> m_slotEntries; // what m_slots point into
+    std::vector<Number> m_slotEntries; // what m_slots point into
     quint64 m_search = 0;
 };
 

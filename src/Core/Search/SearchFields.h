@@ -38,9 +38,10 @@ inline QString lastPathComponent(const QString& path)
     return lastPathComponent(QStringView(path)).toString();
 }
 
-// The texts of searchFields(), in its order, before lower-casing: calls
+// The texts of searchFields() that belong to the item alone (all but the
+// application's name), in its order, before lower-casing: calls
 // visit(QStringView) for each.
-template <typename Visit> void forEachSearchText(const ClipboardItem& item, Visit&& visit)
+template <typename Visit> void forEachContentText(const ClipboardItem& item, Visit&& visit)
 {
     auto add = [&visit](QStringView text) {
         if (!text.isEmpty()) visit(text);
@@ -53,7 +54,13 @@ template <typename Visit> void forEachSearchText(const ClipboardItem& item, Visi
     if (item.colorHex) add(*item.colorHex);
     for (const QString& path : item.fileURLPaths)
         add(lastPathComponent(QStringView(path)));
-    if (item.sourceAppName) add(*item.sourceAppName);
+}
+
+// The texts of searchFields(), in its order, before lower-casing.
+template <typename Visit> void forEachSearchText(const ClipboardItem& item, Visit&& visit)
+{
+    forEachContentText(item, visit);
+    if (item.sourceAppName && !item.sourceAppName->isEmpty()) visit(QStringView(*item.sourceAppName));
 }
 
 // In this order, each only when present and not empty: the text (its first
