@@ -224,6 +224,34 @@ TEST(SearchEngineTest, IdleEntriesLeaveTheCache)
     EXPECT_EQ(cache.size(), 1);
 }
 
+TEST(SearchEngineTest, AnIdListedTwiceWithTwoContentsIsSearchedRightAcrossLists)
+{
+    // One id, two contents: each build replaces the other in the map by id,
+    // while the slot of the other position still holds its own fields. Other
+    // lists in between release entries and build new ones in their place.
+    ClipboardItem first = fromApp(textItem("alpha one", 3), "Terminal", "org.gnome.Terminal");
+    ClipboardItem second = first;
+    second.plainText = QStringLiteral("beta two");
+    second.sourceAppName = QStringLiteral("Files");
+    const QList<ClipboardItem> twice{first, second, textItem("gamma alpha", 1)};
+    const QList<ClipboardItem> others{textItem("delta beta", 2), textItem("epsilon", 1)};
+    const QList<ClipboardItem> reversed{second, first};
+    const auto texts = [](const QList<ClipboardItem>& items) {
+        QStringList result;
+        for (const ClipboardItem& item : items)
+            result.append(item.plainText.value_or(QString()));
+        return result;
+    };
+    SearchEngine::SearchFieldCache cache;
+    const QString queries[] = {"alpha", "beta", "files", "terminal", "app:gnome", "one", "two", "a"};
+    for (int round = 0; round < int(SearchEngine::SearchFieldCache::kMaxIdleSearches) + 8; ++round) {
+        const QList<ClipboardItem>& list = round % 3 == 0 ? twice : round % 3 == 1 ? others : reversed;
+        const QString& query = queries[std::size_t(round) % std::size(queries)];
+        EXPECT_EQ(texts(SearchEngine::filter(list, query, cache)), texts(SearchReference::filter(list, query)))
+            << "round " << round << ", query " << query.toStdString();
+    }
+}
+
 TEST(SearchEngineTest, AgreesWithThePlainRulesOnAVariedHistory)
 {
     std::mt19937 random(7);
