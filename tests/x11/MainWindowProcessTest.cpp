@@ -3,6 +3,7 @@
 #include "support/AccessibilityBus.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
+#include "x11/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,59 @@ TEST(MainWindowProcessTest, TheMenusAboutEntryShowsThisBuildsVersion)
 
     kestrova.process().terminate();
     EXPECT_EQ(kestrova.waitForExit(), 0);
+}
+
+// The window manager moves the window when there is one; without one the
+// window follows the pointer itself.
+void dragWindowBackground(bool windowManager)
+{
+    PrivateXServer server{PrivateXServer::Options{true, windowManager, false, QSize(1280, 800)}};
+    ASSERT_TRUE(server.isRunning());
+    AccessibilityBus bus{server};
+    ASSERT_TRUE(bus.isRunning());
+    KestrovaHome home;
+    QProcessEnvironment accessibility;
+    bus.addTo(accessibility);
+    KestrovaProcess kestrova(home, server.displayName(), accessibility);
+    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+
+    const QString pages = QStringLiteral("Pages");
+    const std::optional<QRect> before = bus.find(QStringLiteral("list"), pages);
+    ASSERT_TRUE(before) << bus.dump().toStdString();
+    // The sidebar's empty stretch under its rows holds no control.
+    const QPoint start(before->center().x(), before->bottom() + 80);
+    const QPoint offset(-120, -90);
+    const auto at = [](const QPoint& point) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())};
+    };
+    ASSERT_TRUE(server.xdotool(at(start) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE(server.xdotool(at(start + offset * step / 6)));
+    ASSERT_TRUE(server.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    std::optional<QRect> after;
+    EXPECT_TRUE(X11TestSupport::waitUntil(
+        [&] {
+            after = bus.find(QStringLiteral("list"), pages, 500);
+            return after && after->topLeft() != before->topLeft();
+        },
+        5000));
+    ASSERT_TRUE(after);
+    // The window follows the pointer (the first few pixels start the move).
+    EXPECT_LT(after->left(), before->left() - 60);
+    EXPECT_LT(after->top(), before->top() - 40);
+    EXPECT_EQ(after->size(), before->size());
+
+    kestrova.process().terminate();
+    EXPECT_EQ(kestrova.waitForExit(), 0);
+}
+
+TEST(MainWindowProcessTest, DraggingTheWindowsBackgroundMovesTheWindow)
+{
+    for (const bool windowManager : {true, false}) {
+        SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+        dragWindowBackground(windowManager);
+    }
 }
 
 } // namespace

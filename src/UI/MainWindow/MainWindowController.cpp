@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <optional>
 
 namespace {
 
@@ -35,6 +38,26 @@ class MainWindowFrame : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override { layoutParts(); }
+    // A press that no control took lands here: the window moves with its
+    // background, as it would by its title bar. The window manager moves it
+    // when it can; without one the window follows the pointer itself.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+        event->accept();
+        if (windowHandle() && windowHandle()->startSystemMove()) return;
+        m_dragOffset = event->globalPosition().toPoint() - pos();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!m_dragOffset || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+        move(event->globalPosition().toPoint() - *m_dragOffset);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        m_dragOffset.reset();
+        QWidget::mouseReleaseEvent(event);
+    }
 
   private:
     void layoutParts()
@@ -47,6 +70,7 @@ class MainWindowFrame : public QWidget {
     }
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_menuBar;
+    std::optional<QPoint> m_dragOffset;
 };
 
 } // namespace
