@@ -88,6 +88,37 @@ TEST_F(MainMenuBarTest, WindowItemsCloseAndMinimiseTheActiveWindow)
     EXPECT_TRUE(controller->wasClosedByUser());
 }
 
+TEST_F(MainMenuBarTest, TheWindowMenuListsTheOpenWindowsAndBringsOneBack)
+{
+    QWidget* window = controller->window();
+    QMenu* windowMenu = controller->menuBar()->actions().at(2)->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    const auto windowLine = [this] { return layout().at(2); };
+
+    emit windowMenu->aboutToShow();
+    EXPECT_EQ(windowLine(), QStringLiteral("Window: Close [Ctrl+W], Minimize [Ctrl+M], -, Kestrova"));
+    QAction* listed = controller->menuBar()->item(QStringLiteral("Window"), QStringLiteral("Kestrova"));
+    ASSERT_NE(listed, nullptr);
+    EXPECT_TRUE(listed->isChecked());
+
+    // A minimised window stays listed, and choosing it brings it back.
+    controller->menuBar()->item(QStringLiteral("Window"), QStringLiteral("Minimize"))->trigger();
+    ASSERT_TRUE(window->isMinimized());
+    emit windowMenu->aboutToShow();
+    EXPECT_EQ(windowLine(), QStringLiteral("Window: Close [Ctrl+W], Minimize [Ctrl+M], -, Kestrova"));
+    controller->menuBar()->item(QStringLiteral("Window"), QStringLiteral("Kestrova"))->trigger();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+
+    // A closed window is not; nor are panels and dialogs.
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.setWindowTitle(QStringLiteral("Kestrova Shelf"));
+    panel.show();
+    window->close();
+    emit windowMenu->aboutToShow();
+    EXPECT_EQ(windowLine(), QStringLiteral("Window: Close [Ctrl+W], Minimize [Ctrl+M]"));
+}
+
 TEST_F(MainMenuBarTest, EditItemsWorkInTheFocusedTextField)
 {
     QWidget* window = controller->window();

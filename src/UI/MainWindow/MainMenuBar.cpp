@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace {
 
@@ -58,13 +59,46 @@ MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m
         edit->addAction(QString::fromLatin1(entry.title), entry.keys, this, [slot] { sendToFocusedField(slot); });
     }
 
-    QMenu* window = addMenu(QStringLiteral("Window"));
-    window->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, [] {
+    m_windowMenu = addMenu(QStringLiteral("Window"));
+    m_windowMenu->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, [] {
         if (QWidget* active = QApplication::activeWindow()) active->close();
     });
-    window->addAction(QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, [] {
+    m_windowMenu->addAction(QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, [] {
         if (QWidget* active = QApplication::activeWindow()) active->showMinimized();
     });
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainMenuBar::refreshWindowList);
+}
+
+void MainMenuBar::refreshWindowList()
+{
+    for (QAction* item : std::as_const(m_windowItems)) {
+        m_windowMenu->removeAction(item);
+        delete item;
+    }
+    m_windowItems.clear();
+    // The program's open windows, as the desktop's window menu would list
+    // them: ordinary titled windows on screen, minimised ones included.
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::Window && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+            window->isVisible())
+            windows << window;
+    }
+    if (windows.isEmpty()) return;
+    m_windowItems << m_windowMenu->addSeparator();
+    for (QWidget* window : std::as_const(windows)) {
+        QAction* item = m_windowMenu->addAction(QString(window->windowTitle()).replace(u'&', QStringLiteral("&&")));
+        item->setCheckable(true);
+        item->setChecked(window == QApplication::activeWindow());
+        QPointer<QWidget> target(window);
+        connect(item, &QAction::triggered, this, [target] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            target->raise();
+            target->activateWindow();
+        });
+        m_windowItems << item;
+    }
 }
 
 void MainMenuBar::sendToFocusedField(const char* slot)

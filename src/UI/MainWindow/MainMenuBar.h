@@ -7,7 +7,7 @@
 // The program's menu bar, on the main window: the application menu
 // ("Kestrova": About, Settings…, Hide, Quit), the Edit menu, whose commands
 // go to the focused text field, and the Window menu (Close, Minimize),
-// which acts on the active window.
+// which acts on the active window and lists the program's open windows.
 class MainMenuBar : public QMenuBar {
     Q_OBJECT
   public:
@@ -35,6 +35,11 @@ class MainMenuBar : public QMenuBar {
     // An item by its menu's title and its own text; null when there is none.
     QAction* item(const QString& menu, const QString& text) const;
 
+    // Lists the open windows under the Window menu's commands (each time it opens).
+    void refreshWindowList();
+
   private:
     Actions m_actions;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowItems;
 };
