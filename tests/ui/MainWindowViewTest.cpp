@@ -1,4 +1,5 @@
 #include "UI/MainWindow/MainWindowView.h"
+#include "UI/Common/EasingCurves.h"
 #include "UI/MainWindow/AboutView.h"
 #include "UI/MainWindow/BrandMark.h"
 #include "UI/MainWindow/MainSidebar.h"
@@ -8,9 +9,11 @@
 #include "ui/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPropertyAnimation>
 #include <QTest>
 
 namespace {
@@ -81,6 +84,27 @@ TEST_F(MainWindowViewTest, SidebarRowsWriteTheTabAndEveryChangeBuildsAFreshPage)
     model.setTab(MainTab::welcome);
     model.setTab(MainTab::settings);
     EXPECT_NE(view.page(), placeholder) << "entering a page builds it anew";
+}
+
+TEST_F(MainWindowViewTest, ATabChangeCrossFadesThePagesWithTheSharedEaseInOut)
+{
+    view.resize(780, 540);
+    view.show();
+    model.setTab(MainTab::about);
+    QWidget* page = view.page();
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
+    ASSERT_NE(effect, nullptr) << "the new page fades in";
+    const QList<QPropertyAnimation*> fades = page->findChildren<QPropertyAnimation*>();
+    ASSERT_EQ(fades.size(), 1);
+    EXPECT_EQ(fades[0]->duration(), 220);
+    EXPECT_EQ(fades[0]->easingCurve(), EasingCurves::easeInOut());
+    // A quarter of the way the curve has given more than a cubic would (0.0625).
+    fades[0]->setCurrentTime(55);
+    EXPECT_NEAR(effect->opacity(), EasingCurves::easeInOut().valueForProgress(0.25), 0.01);
+    EXPECT_GT(effect->opacity(), 0.1);
+
+    // Once faded in, the page draws without the effect.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->graphicsEffect() == nullptr; }, 2000));
 }
 
 TEST_F(MainWindowViewTest, AGivenPageFactoryReplacesThePlaceholder)

@@ -1,6 +1,7 @@
 #include "UI/MainWindow/MainWindowView.h"
 
 #include "Core/UpdaterService.h"
+#include "UI/Common/EasingCurves.h"
 #include "UI/MainWindow/AboutView.h"
 #include "UI/MainWindow/Brand.h"
 #include "UI/MainWindow/MainSidebar.h"
@@ -27,7 +28,7 @@ void fade(QWidget* widget, qreal from, qreal to, std::function<void()> done = {}
     animation->setDuration(MainWindowView::transitionMs);
     animation->setStartValue(from);
     animation->setEndValue(to);
-    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    animation->setEasingCurve(EasingCurves::easeInOut());
     QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget, done = std::move(done)] {
         widget->setGraphicsEffect(nullptr);
         if (done) done();
