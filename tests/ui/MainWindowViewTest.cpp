@@ -9,6 +9,7 @@
 #include "ui/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +106,40 @@ TEST_F(MainWindowViewTest, ATabChangeCrossFadesThePagesWithTheSharedEaseInOut)
 
     // Once faded in, the page draws without the effect.
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->graphicsEffect() == nullptr; }, 2000));
+}
+
+TEST_F(MainWindowViewTest, ARowsHoverFillFadesInAndOutAsThePointerMovesAlong)
+{
+    view.resize(780, 540);
+    view.show();
+    MainSidebar* sidebar = view.sidebar();
+    QListView* rows = sidebar->rows();
+    const auto centreOf = [&](MainTab tab) {
+        return rows->visualRect(rows->model()->index(int(MainTabs::allCases().indexOf(tab)), 0)).center();
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseMove(rows->viewport(), centreOf(MainTab::shortcuts));
+    EXPECT_EQ(sidebar->hoveredTab(), MainTab::shortcuts);
+    EXPECT_LT(sidebar->hoverProgress(MainTab::shortcuts), 1.0) << "the fill fades in, it does not jump";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->hoverProgress(MainTab::shortcuts) == 1.0; }, 2000));
+    EXPECT_GE(clock.elapsed(), MainSidebar::hoverFadeMs - 10);
+
+    // The next row takes the hover while the one left behind fades out.
+    QTest::mouseMove(rows->viewport(), centreOf(MainTab::settings));
+    EXPECT_EQ(sidebar->hoveredTab(), MainTab::settings);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return sidebar->hoverProgress(MainTab::settings) == 1.0 &&
+                   sidebar->hoverProgress(MainTab::shortcuts) == 0.0;
+        },
+        2000));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(rows->viewport(), &leave);
+    EXPECT_EQ(sidebar->hoveredTab(), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar->hoverProgress(MainTab::settings) == 0.0; }, 2000));
 }
 
 TEST_F(MainWindowViewTest, AGivenPageFactoryReplacesThePlaceholder)

@@ -1,5 +1,6 @@
 #include "UI/MainWindow/MainSidebar.h"
 
+#include "UI/Common/EasingCurves.h"
 #include "UI/MainWindow/Brand.h"
 #include "UI/MainWindow/BrandMark.h"
 #include "UI/MainWindow/MainLabel.h"
@@ -7,10 +8,13 @@
 #include "UI/MainWindow/MainTabListModel.h"
 #include "UI/MainWindow/MainWindowModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 MainSidebar::MainSidebar(MainWindowModel& model, const QString& versionLine, QWidget* parent)
     : QWidget(parent), m_model(model), m_tabs(new MainTabListModel(this)), m_rows(new QListView(this))
@@ -30,7 +34,9 @@ MainSidebar::MainSidebar(MainWindowModel& model, const QString& versionLine, QWi
     column->addLayout(header);
 
     m_rows->setModel(m_tabs);
-    m_rows->setItemDelegate(new MainSidebarDelegate(m_rows));
+    auto* delegate = new MainSidebarDelegate(m_rows);
+    delegate->setHoverProgress([this](int row) { return hoverProgress(row); });
+    m_rows->setItemDelegate(delegate);
     m_rows->setFrameShape(QFrame::NoFrame);
     m_rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -43,6 +49,7 @@ MainSidebar::MainSidebar(MainWindowModel& model, const QString& versionLine, QWi
     m_rows->setAccessibleName(QStringLiteral("Pages"));
     m_rows->setFixedHeight(m_tabs->rowCount() * (MainSidebarDelegate::rowHeight + MainSidebarDelegate::rowSpacing));
     m_rows->viewport()->setCursor(Qt::PointingHandCursor);
+    m_rows->viewport()->installEventFilter(this);
     column->addWidget(m_rows);
     column->addStretch();
 
@@ -77,6 +84,62 @@ void MainSidebar::select(MainTab tab)
     m_selecting = true;
     m_rows->selectionModel()->setCurrentIndex(m_tabs->indexOf(tab), QItemSelectionModel::ClearAndSelect);
     m_selecting = false;
+}
+
+std::optional<MainTab> MainSidebar::hoveredTab() const
+{
+    if (m_hoveredRow < 0) return std::nullopt;
+    return MainTab(m_tabs->index(m_hoveredRow).data(MainTabListModel::tabRole).toInt());
+}
+
+qreal MainSidebar::hoverProgress(MainTab tab) const
+{
+    return hoverProgress(m_tabs->indexOf(tab).row());
+}
+
+qreal MainSidebar::hoverProgress(int row) const
+{
+    const QVariantAnimation* fade = m_hoverFades.value(row);
+    const QVariant value = fade ? fade->currentValue() : QVariant();
+    return value.isValid() ? value.toReal() : 0.0;
+}
+
+bool MainSidebar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rows->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            setHoveredRow(m_rows->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row());
+            break;
+        case QEvent::Leave: setHoveredRow(-1); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainSidebar::setHoveredRow(int row)
+{
+    if (row == m_hoveredRow) return;
+    const int left = m_hoveredRow;
+    m_hoveredRow = row;
+    // The fill fades in and out over 0.12 s with the ease-out curve.
+    const auto fadeTo = [this](int fadingRow, qreal target) {
+        QVariantAnimation*& fade = m_hoverFades[fadingRow];
+        const qreal from = hoverProgress(fadingRow);
+        if (!fade) {
+            fade = new QVariantAnimation(this);
+            fade->setDuration(hoverFadeMs);
+            fade->setEasingCurve(EasingCurves::easeOut());
+            connect(fade, &QVariantAnimation::valueChanged, m_rows->viewport(), qOverload<>(&QWidget::update));
+        }
+        fade->stop();
+        fade->setStartValue(from);
+        fade->setEndValue(target);
+        fade->start();
+    };
+    if (left >= 0) fadeTo(left, 0.0);
+    if (row >= 0) fadeTo(row, 1.0);
 }
 
 void MainSidebar::paintEvent(QPaintEvent*)

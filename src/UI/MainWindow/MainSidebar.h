@@ -1,12 +1,15 @@
 #pragma once
 #include "UI/MainWindow/MainTab.h"
 
+#include <QHash>
 #include <QWidget>
+#include <optional>
 
 class MainTabListModel;
 class MainWindowModel;
 class QLabel;
 class QListView;
+class QVariantAnimation;
 
 // The main window's sidebar, 200 wide: the brand header, one row per page
 // (a list view over MainTabListModel), and the version line at the bottom.
@@ -14,22 +17,34 @@ class QListView;
 class MainSidebar : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int hoverFadeMs = 120;
+
     MainSidebar(MainWindowModel& model, const QString& versionLine, QWidget* parent = nullptr);
 
     QListView* rows() const { return m_rows; }
     QString versionLine() const;
     // The row the selection shows.
     MainTab selectedTab() const;
+    // The row under the pointer, and how far its hover fill has faded in or out.
+    std::optional<MainTab> hoveredTab() const;
+    qreal hoverProgress(MainTab tab) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void select(MainTab tab);
+    void setHoveredRow(int row);
+    qreal hoverProgress(int row) const;
 
     MainWindowModel& m_model;
     MainTabListModel* m_tabs;
     QListView* m_rows;
     QLabel* m_version;
     bool m_selecting = false;
+    int m_hoveredRow = -1;
+    // One fade per row that was ever hovered, so a row left behind fades out
+    // while its neighbour fades in.
+    QHash<int, QVariantAnimation*> m_hoverFades;
 };

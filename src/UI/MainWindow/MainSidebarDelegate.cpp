@@ -9,15 +9,16 @@
 void MainSidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
-    const bool hovered = option.state & QStyle::State_MouseOver;
+    const qreal hover =
+        m_hoverProgress ? m_hoverProgress(index.row()) : (option.state & QStyle::State_MouseOver ? 1 : 0);
     const QWidget* widget = option.widget;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect area = option.rect.adjusted(0, 0, 0, -rowSpacing);
     const QRectF row = QRectF(area);
-    if (selected || hovered) {
+    if (selected || hover > 0) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? Brand::withOpacity(Brand::violet(), 0.16) : Brand::primary(widget, 0.06));
+        painter->setBrush(selected ? Brand::withOpacity(Brand::violet(), 0.16) : Brand::primary(widget, 0.06 * hover));
         painter->drawRoundedRect(row, row.height() / 2, row.height() / 2);
     }
     // Padding 10 on both sides; the symbol sits in an 18-wide frame.

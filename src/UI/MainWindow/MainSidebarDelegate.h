@@ -1,5 +1,6 @@
 #pragma once
 #include <QStyledItemDelegate>
+#include <functional>
 
 // Paints a sidebar row: the tab's symbol and title on a capsule that is
 // violet when selected and faint while the pointer is over it.
@@ -12,6 +13,13 @@ class MainSidebarDelegate : public QStyledItemDelegate {
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // How far the hover fill of a row has faded in (0 to 1); without it the
+    // fill follows the pointer at once.
+    void setHoverProgress(std::function<qreal(int row)> progress) { m_hoverProgress = std::move(progress); }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  private:
+    std::function<qreal(int row)> m_hoverProgress;
 };
