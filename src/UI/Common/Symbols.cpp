@@ -67,9 +67,10 @@ QIcon lookUp(const QString& name, const Entry& e)
     return bundled(name);
 }
 
-// Symbols are drawn this many times larger and then reduced, so a weight can
-// move their edges by a fraction of a pixel.
-constexpr int oversampling = 8;
+// Symbols are drawn larger, at least this many pixels a side (at most eight
+// times their size), and then reduced, so a weight can move their edges by a
+// fraction of a pixel.
+constexpr int oversampledSide = 128;
 
 // How far a weight moves each edge of the strokes, as a share of the box.
 // The theme draws one weight, about regular, with strokes an eighth of the
@@ -97,51 +98,56 @@ double edgeShift(QFont::Weight weight)
 
 // Moves the edges of an 8-bit coverage mask outwards (grow) or inwards by
 // `radius` pixels: the largest or smallest coverage within a square around
-// each pixel, one axis at a time. Outside the mask counts as empty.
-void spread(QImage& mask, int radius, bool grow)
+// each pixel, one axis at a time, a whole row at a time. Outside the mask
+// counts as empty.
+template <bool grow> void spread(QImage& mask, int radius)
 {
     const int w = mask.width();
     const int h = mask.height();
-    std::vector<uchar> line(std::size_t(std::max(w, h)));
-    auto pass = [&](int count, int length, auto at) {
-        for (int i = 0; i < count; ++i) {
-            for (int j = 0; j < length; ++j)
-                line[std::size_t(j)] = *at(i, j);
-            for (int j = 0; j < length; ++j) {
-                uchar value = line[std::size_t(j)];
-                for (int k = j - radius; k <= j + radius; ++k) {
-                    const uchar other = (k < 0 || k >= length) ? 0 : line[std::size_t(k)];
-                    value = grow ? std::max(value, other) : std::min(value, other);
-                }
-                *at(i, j) = value;
-            }
+    auto pick = [](uchar a, uchar b) { return grow ? std::max(a, b) : std::min(a, b); };
+    std::vector<uchar> padded(std::size_t(w + 2 * radius), 0);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = mask.scanLine(y);
+        std::copy(row, row + w, padded.begin() + radius);
+        for (int k = 0; k <= 2 * radius; ++k)
+            for (int x = 0; x < w; ++x)
+                row[x] = pick(row[x], padded[std::size_t(x + k)]);
+    }
+    const QImage across = mask.copy();
+    const std::vector<uchar> empty(std::size_t(w), 0);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = mask.scanLine(y);
+        for (int k = -radius; k <= radius; ++k) {
+            const uchar* other = (y + k < 0 || y + k >= h) ? empty.data() : across.constScanLine(y + k);
+            for (int x = 0; x < w; ++x)
+                row[x] = pick(row[x], other[x]);
         }
-    };
-    pass(h, w, [&](int y, int x) { return mask.scanLine(y) + x; });
-    pass(w, h, [&](int x, int y) { return mask.scanLine(y) + x; });
+    }
 }
 
 // The symbol's coverage in a square of `side` pixels, its strokes moved to
 // the weight.
 QImage coverage(const QString& name, int side, QFont::Weight weight)
 {
-    const int large = side * oversampling;
+    int large = side * std::clamp((oversampledSide + side - 1) / side, 1, 8);
+    const int radius = int(std::lround(edgeShift(weight) * large));
+    // The theme's own weight needs no detour.
+    if (radius == 0) large = side;
     QImage drawn(large, large, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
-    const QIcon source = icon(name);
-    if (source.isNull()) return drawn.scaled(side, side);
-    {
+    if (const QIcon source = icon(name); !source.isNull()) {
         QPainter p(&drawn);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         source.paint(&p, QRect(0, 0, large, large));
     }
-    const int radius = int(std::lround(edgeShift(weight) * large));
-    if (radius != 0) {
-        QImage mask = drawn.convertToFormat(QImage::Format_Alpha8);
-        spread(mask, std::abs(radius), radius > 0);
-        drawn = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    return drawn.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (radius == 0) return drawn;
+    QImage mask = drawn.convertToFormat(QImage::Format_Alpha8);
+    if (radius > 0)
+        spread<true>(mask, radius);
+    else
+        spread<false>(mask, -radius);
+    return mask.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
