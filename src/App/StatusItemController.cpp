@@ -51,7 +51,7 @@ StatusItemController::StatusItemController(AppSettings& settings, Actions action
     m_statusItem = new QSystemTrayIcon(clipboardIcon(), this);
     m_statusItem->setToolTip(QStringLiteral("Kestrova"));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        Log::write(QStringLiteral("[Kestrova] no system tray is available; the status item is not shown"));
+        Log::write(QStringLiteral("[Kestrova] status item has no button; menu bar entry unavailable"));
     connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         statusItemClicked(reason, QGuiApplication::queryKeyboardModifiers());
     });

@@ -1,6 +1,7 @@
 #include "App/StatusItemController.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
+#include "support/LogCapture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,6 +67,17 @@ TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDef
         item(title)->trigger();
         EXPECT_EQ(calls.last(), call);
     }
+}
+
+TEST_F(StatusItemControllerTest, WithoutATrayTheMissingEntryIsLoggedAndTheMenuIsStillBuilt)
+{
+    // The offscreen platform has no system tray, as a desktop without one.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    const LogCapture log;
+    StatusItemController trayless(settings, {}, true);
+    EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] status item has no button; menu bar entry unavailable")))
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(trayless.menu()->actions().isEmpty());
 }
 
 TEST_F(StatusItemControllerTest, AccessibilityItemsFollowTheStatusEachTimeTheMenuOpens)
