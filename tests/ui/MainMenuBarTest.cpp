@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -152,6 +153,59 @@ TEST_F(MainMenuBarTest, EditItemsWorkInTheFocusedTextField)
     window->setFocus();
     choose("Paste");
     EXPECT_EQ(field->text(), QStringLiteral("copy me"));
+}
+
+TEST_F(MainMenuBarTest, TheOpenEditMenuOffersWhatTheFocusedFieldCanDoNow)
+{
+    QWidget* window = controller->window();
+    auto* field = new QLineEdit(window);
+    field->show();
+    QMenu* edit = controller->menuBar()->actions().at(1)->menu();
+    const auto offered = [&] {
+        emit edit->aboutToShow();
+        QStringList enabled;
+        for (QAction* item : edit->actions())
+            if (!item->isSeparator() && item->isEnabled()) enabled << item->text();
+        emit edit->aboutToHide();
+        return enabled.join(QStringLiteral(", "));
+    };
+
+    struct Case {
+        const char* state;
+        std::function<void()> arrange;
+        const char* offered;
+    };
+    const QList<Case> cases{
+        {"no field in focus", [&] { window->setFocus(); }, ""},
+        {"an empty field", [&] { field->setFocus(); }, "Paste"},
+        {"typed text",
+         [&] {
+             field->setFocus();
+             QTest::keyClicks(field, QStringLiteral("abc"));
+         },
+         "Undo, Paste, Select All"},
+        {"a selection",
+         [&] {
+             field->setText(QStringLiteral("abc"));
+             field->selectAll();
+         },
+         "Cut, Copy, Paste, Select All"},
+        {"a selection in a read-only field", [&] { field->setReadOnly(true); }, "Copy, Select All"},
+        {"a selection in a password field",
+         [&] {
+             field->setReadOnly(false);
+             field->setEchoMode(QLineEdit::Password);
+             field->selectAll();
+         },
+         "Paste, Select All"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_EQ(offered(), QString::fromLatin1(c.offered)) << c.state;
+    }
+    // Closed, the menu leaves every key to whatever has the focus.
+    for (QAction* item : edit->actions())
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "UI/MainWindow/MainMenuBar.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
@@ -56,8 +60,21 @@ MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m
             continue;
         }
         const char* slot = entry.slot;
-        edit->addAction(QString::fromLatin1(entry.title), entry.keys, this, [slot] { sendToFocusedField(slot); });
+        QAction* item =
+            edit->addAction(QString::fromLatin1(entry.title), entry.keys, this, [slot] { sendToFocusedField(slot); });
+        item->setData(QByteArray(slot));
     }
+    // Like a desktop's menu, the open Edit menu offers only what the focused
+    // field can do now. Closed, every item is enabled again: the fields take
+    // their keys before any shortcut, and nothing else should lose them.
+    connect(edit, &QMenu::aboutToShow, this, [edit] {
+        for (QAction* item : edit->actions())
+            if (!item->isSeparator()) item->setEnabled(canSendToFocusedField(item->data().toByteArray().constData()));
+    });
+    connect(edit, &QMenu::aboutToHide, this, [edit] {
+        for (QAction* item : edit->actions())
+            item->setEnabled(true);
+    });
 
     m_windowMenu = addMenu(QStringLiteral("Window"));
     m_windowMenu->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, [] {
@@ -110,6 +127,49 @@ void MainMenuBar::sendToFocusedField(const char* slot)
     const QMetaObject* meta = field->metaObject();
     if (meta->indexOfSlot(QMetaObject::normalizedSignature((QByteArray(slot) + "()").constData())) < 0) return;
     QMetaObject::invokeMethod(field, slot);
+}
+
+namespace {
+
+// What a text field of either kind can do now, by the command's slot name.
+template <typename Field> bool fieldCan(const Field& field, QByteArrayView slot, bool hasText, bool hasSelection)
+{
+    const bool editable = !field.isReadOnly();
+    if (slot == "undo") return editable && field.document()->isUndoAvailable();
+    if (slot == "redo") return editable && field.document()->isRedoAvailable();
+    if (slot == "cut") return editable && hasSelection;
+    if (slot == "copy") return hasSelection;
+    if (slot == "paste") return editable;
+    if (slot == "selectAll") return hasText;
+    return true;
+}
+
+} // namespace
+
+bool MainMenuBar::canSendToFocusedField(const char* slot)
+{
+    QWidget* field = QApplication::focusWidget();
+    if (!field) return false;
+    if (field->metaObject()->indexOfSlot(QMetaObject::normalizedSignature((QByteArray(slot) + "()").constData())) < 0)
+        return false;
+    const QByteArrayView command(slot);
+    if (const auto* line = qobject_cast<const QLineEdit*>(field)) {
+        // A password field gives nothing away.
+        const bool readable = line->echoMode() == QLineEdit::Normal;
+        const bool editable = !line->isReadOnly();
+        if (command == "undo") return editable && line->isUndoAvailable();
+        if (command == "redo") return editable && line->isRedoAvailable();
+        if (command == "cut") return editable && readable && line->hasSelectedText();
+        if (command == "copy") return readable && line->hasSelectedText();
+        if (command == "paste") return editable;
+        if (command == "selectAll") return !line->text().isEmpty();
+        return true;
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(field))
+        return fieldCan(*text, command, !text->document()->isEmpty(), text->textCursor().hasSelection());
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
+        return fieldCan(*plain, command, !plain->document()->isEmpty(), plain->textCursor().hasSelection());
+    return true;
 }
 
 QAction* MainMenuBar::item(const QString& menu, const QString& text) const

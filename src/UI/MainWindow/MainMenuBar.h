@@ -31,6 +31,9 @@ class MainMenuBar : public QMenuBar {
 
     // The Edit commands' slot names, as text fields name them.
     static void sendToFocusedField(const char* slot);
+    // Whether the focused field can carry out that command now (the open
+    // Edit menu enables its items by it).
+    static bool canSendToFocusedField(const char* slot);
 
     // An item by its menu's title and its own text; null when there is none.
     QAction* item(const QString& menu, const QString& text) const;
