@@ -6,6 +6,7 @@
 #include "UI/Shelf/CopyHUDView.h"
 #include "UI/Shelf/ShelfGeometry.h"
 
+#include <QImage>
 #include <QParallelAnimationGroup>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,6 +154,27 @@ TEST(CopyHUDViewTest, CompactCardWithoutLinkAndAFixedTextColumnWhenTheLinkHasAMe
     CopyHUDView withoutHelp({CopyConfirmation::copied(item, AccessibilityStatus::notGranted())});
     ASSERT_TRUE(withoutHelp.linkFrame());
     EXPECT_LT(withoutHelp.sizeHint().width(), stale.sizeHint().width()) << "natural width";
+}
+
+// Nothing blends a translucent card with the desktop without a compositing
+// manager: it would read lighter than the shelf's chrome.
+TEST(CopyHUDViewTest, TheCardIsTheShelfsOpaqueColourWithoutACompositor)
+{
+    const ClipboardItem item = textItem();
+    for (const bool compositing : {false, true}) {
+        CopyHUDView::Options options{CopyConfirmation::copied(item, AccessibilityStatus::granted())};
+        options.settled = true;
+        options.compositing = compositing;
+        CopyHUDView view(options);
+        view.resize(view.sizeHint());
+        const QImage image = view.grab().toImage();
+        // The top padding, clear of the border, the picture and the words.
+        const QColor fill = image.pixelColor(image.width() / 2, 4);
+        if (compositing)
+            EXPECT_LT(fill.alpha(), 255);
+        else
+            EXPECT_EQ(fill, QColor(0x0A, 0x0A, 0x0D)) << fill.name(QColor::HexArgb).toStdString();
+    }
 }
 
 } // namespace

@@ -107,7 +107,8 @@ void CopyHUDController::show(const CopyConfirmation& confirmation, const QRect& 
     const bool reduceMotion = m_environment.reduceMotion();
 
     QPointer<CopyHUDController> self(this);
-    CopyHUDView::Options options{confirmation, reduceMotion, m_generation, QIcon(), {}, {}};
+    CopyHUDView::Options options{
+        confirmation, reduceMotion, m_environment.compositing(), m_generation, QIcon(), {}, {}};
     if (confirmation.isPasted() && m_environment.appIcon)
         options.appIcon = m_environment.appIcon(std::get<CopyConfirmation::Pasted>(confirmation.value()).appBundleID);
     options.onOpenDirectPasteHelp = [self] {

@@ -40,6 +40,8 @@ class CopyHUDController : public QObject {
         std::function<QPoint()> pointer = defaultPointer;
         // The desktop asks for less motion: fade without moving.
         std::function<bool()> reduceMotion = [] { return false; };
+        // A compositing manager draws the screen: the card can be translucent.
+        std::function<bool()> compositing = [] { return false; };
 
         static QPoint defaultPointer();
     };

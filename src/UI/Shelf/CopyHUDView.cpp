@@ -1,6 +1,7 @@
 #include "UI/Shelf/CopyHUDView.h"
 
 #include "UI/Common/TimingCurves.h"
+#include "UI/Shelf/ShelfPalette.h"
 #include "UI/Shelf/Theme.h"
 
 #include <QApplication>
@@ -256,9 +257,13 @@ void CopyHUDView::paintEvent(QPaintEvent*)
 
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    // No blur on X11: a dark fill stands in for the material under the tint.
-    painter.fillPath(card, QColor::fromRgbF(0.11f, 0.11f, 0.12f, 0.92f));
-    painter.fillPath(card, Theme::panelBackground());
+    if (m_options.compositing) {
+        // No blur on X11: a dark fill stands in for the material under the tint.
+        painter.fillPath(card, QColor::fromRgbF(0.11f, 0.11f, 0.12f, 0.92f));
+        painter.fillPath(card, Theme::panelBackground());
+    } else {
+        painter.fillPath(card, ShelfPalette::opaqueChrome());
+    }
     QPainterPath border;
     border.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
     painter.strokePath(border, QPen(white(0.1), 1));

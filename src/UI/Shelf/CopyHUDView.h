@@ -30,6 +30,9 @@ class CopyHUDView : public QWidget {
         CopyConfirmation confirmation;
         // Show the final picture at once (reduce motion).
         bool settled = false;
+        // Without a compositing manager nothing blends the card's translucent
+        // fill with the desktop: it is painted opaque.
+        bool compositing = false;
         int generation = 0;
         // The pasted-into application's icon (ignored for a copy).
         QIcon appIcon = {};
