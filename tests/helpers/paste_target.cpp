@@ -20,6 +20,13 @@
 #include <vector>
 
 namespace {
+// A window manager maps the window before its frame: focusing it then fails
+// with BadMatch, which must not end the program (the next Expose retries).
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 void setUtf8(Display* display, Window window, const char* name, const std::string& value)
 {
     XChangeProperty(display, window, XInternAtom(display, name, False), XInternAtom(display, "UTF8_STRING", False), 8,
@@ -123,7 +130,9 @@ int main(int argc, char** argv)
     }
     if (!gtkId.empty()) setUtf8(display, window, "_GTK_APPLICATION_ID", gtkId);
     if (!kdeDesktop.empty()) setUtf8(display, window, "_KDE_NET_WM_DESKTOP_FILE", kdeDesktop);
-    XSelectInput(display, window, KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
+    XSelectInput(display, window,
+                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask);
+    XSetErrorHandler(ignoreErrors);
     XMapRaised(display, window);
 
     bool ready = false;
@@ -131,7 +140,10 @@ int main(int argc, char** argv)
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
-        case MapNotify: XSetInputFocus(display, window, RevertToParent, CurrentTime); break;
+        case MapNotify:
+        case Expose:
+            if (!ready) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            break;
         case FocusIn:
             if (!ready) {
                 ready = true;

@@ -74,12 +74,16 @@ class KestrovaProcess {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral(KESTROVA_BINARY), {});
     }
+    // Quits as the desktop asks a program to, so a restart in the same home
+    // never meets a settings lock left by a process killed mid-write (QSettings
+    // then waits until the lock is 30 s old).
     ~KestrovaProcess()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        if (m_process.waitForFinished(5000)) return;
+        m_process.kill();
+        m_process.waitForFinished(3000);
     }
 
     QProcess& process() { return m_process; }
