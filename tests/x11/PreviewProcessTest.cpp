@@ -3,6 +3,7 @@
 // xdotool, a helper window standing for the application pasted into.
 #include "x11/KestrovaProcess.h"
 #include "x11/ShelfDriving.h"
+#include "x11/ShelfProcessFixture.h"
 #include "x11/X11TestSupport.h"
 
 #include <QDir>
@@ -84,50 +85,10 @@ class WindowPixels {
     XImage* m_image = nullptr;
 };
 
-class PreviewProcessTest : public ::testing::Test {
+class PreviewProcessTest : public ShelfProcessFixture {
   protected:
-    KestrovaHome home;
     QTemporaryDir tools;
-    std::unique_ptr<KestrovaProcess> kestrova;
-    std::vector<std::unique_ptr<RunningProgram>> owners;
-    std::unique_ptr<RunningProgram> target;
 
-    void SetUp() override
-    {
-        home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
-        start();
-    }
-    void start()
-    {
-        kestrova = std::make_unique<KestrovaProcess>(home, qgetenv("DISPLAY"));
-        ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
-    }
-    void copy(const QString& text)
-    {
-        auto owner = std::make_unique<RunningProgram>(
-            QStringLiteral("xclip"),
-            QStringList{QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        owner->feed(text.toUtf8());
-        owners.push_back(std::move(owner));
-        ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, text) > 0; }, 10000)) << "not captured";
-    }
-    void startTarget()
-    {
-        target =
-            std::make_unique<RunningProgram>(helper("paste_target"), QStringList{QStringLiteral("--read-clipboard")});
-        ASSERT_FALSE(target->waitForLine(QStringLiteral("READY")).isEmpty());
-    }
-    bool openShelf()
-    {
-        if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")})) return false;
-        return waitUntil(
-            [] {
-                const QString shelf = visibleShelf();
-                return !shelf.isEmpty() && xdotoolOutput({QStringLiteral("getactivewindow")}) == shelf;
-            },
-            10000);
-    }
-    static bool key(const QString& keys) { return xdotool({QStringLiteral("key"), keys}); }
     static bool clickShelf(int x, int y, int button = 1)
     {
         return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), visibleShelf(), QString::number(x),

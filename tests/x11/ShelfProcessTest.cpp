@@ -5,6 +5,7 @@
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/ShelfDriving.h"
+#include "x11/ShelfProcessFixture.h"
 #include "x11/X11TestSupport.h"
 
 #include <QRegularExpression>
@@ -22,35 +23,10 @@ using X11TestSupport::waitUntil;
 
 using namespace ShelfDriving;
 
-class ShelfProcessTest : public ::testing::Test {
+class ShelfProcessTest : public ShelfProcessFixture {
   protected:
-    KestrovaHome home;
-    std::unique_ptr<KestrovaProcess> kestrova;
-    std::vector<std::unique_ptr<RunningProgram>> owners;
-    std::unique_ptr<RunningProgram> target;
-
-    void SetUp() override
-    {
-        // No Welcome page: the first launch goes straight to the tray; the
-        // hot key is Ctrl+Alt+V.
-        home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
-        kestrova = std::make_unique<KestrovaProcess>(home, qgetenv("DISPLAY"));
-        ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
-    }
-
     int rowsWith(const QString& text) const { return historyRowsWith(home, text); }
 
-    // Another program copies: xclip owns the clipboard until the next copy,
-    // in the foreground (it would fork and outlive the test otherwise).
-    void copy(const QString& text)
-    {
-        auto owner = std::make_unique<RunningProgram>(
-            QStringLiteral("xclip"),
-            QStringList{QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        owner->feed(text.toUtf8());
-        owners.push_back(std::move(owner));
-        ASSERT_TRUE(waitUntil([&] { return rowsWith(text) > 0; }, 10000)) << "captured: " << text.toStdString();
-    }
     void copyRichText()
     {
         owners.push_back(std::make_unique<RunningProgram>(helper("clipboard_owner"), QStringList{"rich"}));
@@ -58,24 +34,6 @@ class ShelfProcessTest : public ::testing::Test {
         ASSERT_TRUE(waitUntil([&] { return rowsWith(ClipboardOwnerContent::text()) > 0; }, 10000));
     }
 
-    void startTarget()
-    {
-        target =
-            std::make_unique<RunningProgram>(helper("paste_target"), QStringList{QStringLiteral("--read-clipboard")});
-        ASSERT_FALSE(target->waitForLine(QStringLiteral("READY")).isEmpty());
-    }
-
-    // The hot key over the target; true once the shelf is up and has the keyboard.
-    bool openShelf()
-    {
-        if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")})) return false;
-        return waitUntil(
-            [] {
-                const QString shelf = visibleShelf();
-                return !shelf.isEmpty() && xdotoolOutput({QStringLiteral("getactivewindow")}) == shelf;
-            },
-            10000);
-    }
     bool shelfHides()
     {
         return waitUntil([] { return visibleShelf().isEmpty(); }, 5000);
@@ -86,7 +44,6 @@ class ShelfProcessTest : public ::testing::Test {
         QTest::qWait(500);
         return !visibleShelf().isEmpty();
     }
-    static bool key(const QString& keys) { return xdotool({QStringLiteral("key"), keys}); }
 
     // The text of the target's next paste, with the clipboard's targets.
     struct Paste {
