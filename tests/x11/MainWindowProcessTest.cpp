@@ -6,6 +6,7 @@
 #include "x11/X11TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 // The main window in the real program, driven as a user does: its menu
 // clicked over the accessibility bus.
@@ -14,17 +15,40 @@ namespace {
 // The first launch opens the main window, which makes the program a regular application.
 const QString launched = QStringLiteral("[Kestrova] activation policy: regular");
 
+// A first launch on a display of its own, read over the accessibility bus.
+struct FirstLaunch {
+    explicit FirstLaunch(bool windowManager)
+        : server{PrivateXServer::Options{true, windowManager, false, QSize(1280, 800)}}, bus{server}
+    {
+    }
+    // Fatal failures return from here only: call it under ASSERT_NO_FATAL_FAILURE.
+    void start()
+    {
+        ASSERT_TRUE(server.isRunning());
+        ASSERT_TRUE(bus.isRunning());
+        QProcessEnvironment accessibility;
+        bus.addTo(accessibility);
+        kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
+        ASSERT_TRUE(kestrova->waitForLog(launched)) << kestrova->output().toStdString();
+    }
+    // The program quits cleanly when the desktop asks it to.
+    void quit()
+    {
+        kestrova->process().terminate();
+        EXPECT_EQ(kestrova->waitForExit(), 0);
+    }
+
+    PrivateXServer server;
+    AccessibilityBus bus;
+    KestrovaHome home;
+    std::unique_ptr<KestrovaProcess> kestrova;
+};
+
 TEST(MainWindowProcessTest, TheMenusAboutEntryShowsThisBuildsVersion)
 {
-    PrivateXServer server{PrivateXServer::Options{true, false, false, QSize(1280, 800)}};
-    ASSERT_TRUE(server.isRunning());
-    AccessibilityBus bus{server};
-    ASSERT_TRUE(bus.isRunning());
-    KestrovaHome home;
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    KestrovaProcess kestrova(home, server.displayName(), accessibility);
-    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+    FirstLaunch launch(false);
+    ASSERT_NO_FATAL_FAILURE(launch.start());
+    AccessibilityBus& bus = launch.bus;
 
     const BuildInfo build = BuildInfo::current();
     const QString version = AboutView::versionString(build.version, build.buildNumber);
@@ -36,26 +60,19 @@ TEST(MainWindowProcessTest, TheMenusAboutEntryShowsThisBuildsVersion)
     ASSERT_TRUE(bus.click(QStringLiteral("menu item"), QStringLiteral("Kestrova"))) << bus.dump().toStdString();
     ASSERT_TRUE(bus.click(QStringLiteral("menu item"), QStringLiteral("About Kestrova"))) << bus.dump().toStdString();
     const std::optional<QRect> shown = bus.find(QStringLiteral("label"), version);
-    ASSERT_TRUE(shown) << bus.dump().toStdString() << kestrova.output().toStdString();
+    ASSERT_TRUE(shown) << bus.dump().toStdString() << launch.kestrova->output().toStdString();
     EXPECT_TRUE(bus.find(QStringLiteral("label"), AboutView::copyrightNotice()));
-
-    kestrova.process().terminate();
-    EXPECT_EQ(kestrova.waitForExit(), 0);
+    launch.quit();
 }
 
 // The window manager moves the window when there is one; without one the
 // window follows the pointer itself.
 void dragWindowBackground(bool windowManager)
 {
-    PrivateXServer server{PrivateXServer::Options{true, windowManager, false, QSize(1280, 800)}};
-    ASSERT_TRUE(server.isRunning());
-    AccessibilityBus bus{server};
-    ASSERT_TRUE(bus.isRunning());
-    KestrovaHome home;
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    KestrovaProcess kestrova(home, server.displayName(), accessibility);
-    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+    FirstLaunch launch(windowManager);
+    ASSERT_NO_FATAL_FAILURE(launch.start());
+    AccessibilityBus& bus = launch.bus;
+    PrivateXServer& server = launch.server;
 
     const QString pages = QStringLiteral("Pages");
     const std::optional<QRect> before = bus.find(QStringLiteral("list"), pages);
@@ -83,9 +100,7 @@ void dragWindowBackground(bool windowManager)
     EXPECT_LT(after->left(), before->left() - 60);
     EXPECT_LT(after->top(), before->top() - 40);
     EXPECT_EQ(after->size(), before->size());
-
-    kestrova.process().terminate();
-    EXPECT_EQ(kestrova.waitForExit(), 0);
+    launch.quit();
 }
 
 TEST(MainWindowProcessTest, DraggingTheWindowsBackgroundMovesTheWindow)
