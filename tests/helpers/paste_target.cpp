@@ -130,8 +130,7 @@ int main(int argc, char** argv)
     }
     if (!gtkId.empty()) setUtf8(display, window, "_GTK_APPLICATION_ID", gtkId);
     if (!kdeDesktop.empty()) setUtf8(display, window, "_KDE_NET_WM_DESKTOP_FILE", kdeDesktop);
-    XSelectInput(display, window,
-                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask);
+    XSelectInput(display, window, KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask);
     XSetErrorHandler(ignoreErrors);
     XMapRaised(display, window);
 

@@ -1,8 +1,8 @@
 // Copy and paste on a real X server: other programs read what Kestrova
 // wrote, and the application pasted into receives exactly Ctrl+V.
-#include "Core/Store/ImageStorage.h"
 #include "Core/Paste/PasteService.h"
 #include "Core/Scheduler.h"
+#include "Core/Store/ImageStorage.h"
 #include "Platform/Fake/FakeAccessibilityTrust.h"
 #include "Platform/Fake/FakeCodeIdentity.h"
 #include "Platform/Fake/FakeKeystrokeSender.h"

@@ -30,11 +30,37 @@ using X11TestSupport::waitUntil;
 constexpr quint32 keyV = 9;
 constexpr quint32 commandOption = 0x900; // the default: Ctrl+Alt
 
-// Waits for the shelf's window to be mapped on that server.
-bool shelfIsMapped(const PrivateXServer& server)
+const QString shelfName = QStringLiteral("^Kestrova Shelf$");
+// The main window and the alerts carry the program's name.
+const QString programName = QStringLiteral("^Kestrova$");
+
+// xdotool's search for a shown window whose name matches; with --sync it
+// waits for one.
+QStringList shownWindow(const QString& name, bool wait)
 {
-    return server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), QStringLiteral("^Kestrova Shelf$")});
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name};
+    if (wait) arguments.insert(1, QStringLiteral("--sync"));
+    return arguments;
+}
+
+// Waits for such a window to be mapped on that server.
+bool windowIsMapped(const PrivateXServer& server, const QString& name)
+{
+    return server.xdotool(shownWindow(name, true));
+}
+
+// Whether such a window is mapped now.
+bool windowIsVisible(const PrivateXServer& server, const QString& name)
+{
+    return server.xdotool(shownWindow(name, false));
+}
+
+// Brings such a window forward and presses keys in it.
+bool pressIn(const PrivateXServer& server, const QString& name, const QString& keys)
+{
+    return server.xdotool(shownWindow(name, true) +
+                          QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync")}) &&
+           server.xdotool({QStringLiteral("key"), keys});
 }
 
 // The program on a home where it ran before: no Welcome window takes the
@@ -49,25 +75,9 @@ std::unique_ptr<KestrovaProcess> launchedBefore(const KestrovaHome& home, const 
     return nullptr;
 }
 
-// Whether the shelf's window is mapped now.
-bool shelfIsVisible(const PrivateXServer& server)
-{
-    return server.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                           QStringLiteral("^Kestrova Shelf$")});
-}
-
 // The first launch opens the main window, which makes the program a regular application.
 const QString launched = QStringLiteral("[Kestrova] activation policy: regular");
 const QString windowClosed = QStringLiteral("[Kestrova] activation policy: accessory");
-
-// Brings the main window forward and presses keys in it.
-bool pressInMainWindow(const PrivateXServer& server, const QString& keys)
-{
-    return server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), QStringLiteral("^Kestrova$"), QStringLiteral("windowfocus"),
-                           QStringLiteral("--sync")}) &&
-           server.xdotool({QStringLiteral("key"), keys});
-}
 
 TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKeyOnQuit)
 {
@@ -84,11 +94,11 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     ASSERT_TRUE(other.isConnected());
     EXPECT_EQ(other.registerHotkey(keyV, commandOption, HotkeyId{1, 1}), HotkeyStatus::InUse);
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
-    EXPECT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
+    EXPECT_TRUE(windowIsMapped(server, shelfName)) << kestrova.output().toStdString();
 
     // Ctrl+W closes the main window; a second launch hands over, leaves,
     // and the first one opens its window again.
-    ASSERT_TRUE(pressInMainWindow(server, QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(pressIn(server, programName, QStringLiteral("ctrl+w")));
     ASSERT_TRUE(kestrova.waitForLog(windowClosed)) << kestrova.output().toStdString();
     KestrovaProcess second(home, server.displayName());
     EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
@@ -112,17 +122,16 @@ TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)
     ASSERT_TRUE(kestrova);
 
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
-    ASSERT_TRUE(shelfIsMapped(server)) << kestrova->output().toStdString();
+    ASSERT_TRUE(windowIsMapped(server, shelfName)) << kestrova->output().toStdString();
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")}));
     EXPECT_TRUE(kestrova->waitForLog(launched)) << "the main window opened: " << kestrova->output().toStdString();
-    EXPECT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), QStringLiteral("^Kestrova$")}));
+    EXPECT_TRUE(windowIsMapped(server, programName));
 
     // The hot key hides the shelf; shown again, it takes Ctrl+Q.
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
-    ASSERT_TRUE(waitUntil([&] { return !shelfIsVisible(server); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !windowIsVisible(server, shelfName); }, 5000));
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
-    ASSERT_TRUE(shelfIsMapped(server));
+    ASSERT_TRUE(windowIsMapped(server, shelfName));
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
     EXPECT_EQ(kestrova->waitForExit(), 0) << kestrova->output().toStdString();
 }
@@ -162,12 +171,9 @@ TEST(ShellProcessTest, FirstLaunchOpensWelcomeAndClosingTheWindowLeavesTheProgra
     {
         KestrovaProcess kestrova(home, server.displayName());
         ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
-        ASSERT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), QStringLiteral("^Kestrova$")}));
-        const QString window = clientOutput(server, QStringLiteral("xdotool"),
-                                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), QStringLiteral("^Kestrova$")})
-                                   .section(u'\n', 0, 0);
+        ASSERT_TRUE(windowIsMapped(server, programName));
+        const QString window =
+            clientOutput(server, QStringLiteral("xdotool"), shownWindow(programName, false)).section(u'\n', 0, 0);
         ASSERT_FALSE(window.isEmpty());
         EXPECT_TRUE(clientOutput(server, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
                         .contains(QStringLiteral("Geometry: 780x540")));
@@ -187,12 +193,9 @@ TEST(ShellProcessTest, FirstLaunchOpensWelcomeAndClosingTheWindowLeavesTheProgra
             << welcomeRow.name().toStdString() << " " << aboutRow.name().toStdString();
 
         // Ctrl+W closes the window; the program runs on and keeps capturing.
-        ASSERT_TRUE(pressInMainWindow(server, QStringLiteral("ctrl+w")));
+        ASSERT_TRUE(pressIn(server, programName, QStringLiteral("ctrl+w")));
         ASSERT_TRUE(kestrova.waitForLog(windowClosed)) << kestrova.output().toStdString();
-        EXPECT_TRUE(clientOutput(server, QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                  QStringLiteral("^Kestrova$")})
-                        .isEmpty());
+        EXPECT_FALSE(windowIsVisible(server, programName));
         QProcess copy;
         copy.setProcessEnvironment(home.environment(server.displayName()));
         copy.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
@@ -217,10 +220,7 @@ TEST(ShellProcessTest, FirstLaunchOpensWelcomeAndClosingTheWindowLeavesTheProgra
 // The alerts are real windows here: the test answers them with Return.
 bool answerAlert(const PrivateXServer& server)
 {
-    return server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), QStringLiteral("^Kestrova$"), QStringLiteral("windowfocus"),
-                           QStringLiteral("--sync")}) &&
-           server.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return pressIn(server, programName, QStringLiteral("Return"));
 }
 
 TEST(ShellProcessTest, UnusableDataFolderRunsOnTemporaryStorageAfterAWarning)
@@ -241,7 +241,7 @@ TEST(ShellProcessTest, UnusableDataFolderRunsOnTemporaryStorageAfterAWarning)
     ASSERT_TRUE(answerAlert(server));
     // Still running after the warning, with its hot key.
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
-    EXPECT_TRUE(shelfIsMapped(server)) << kestrova.output().toStdString();
+    EXPECT_TRUE(windowIsMapped(server, shelfName)) << kestrova.output().toStdString();
     EXPECT_EQ(kestrova.process().state(), QProcess::Running);
 }
 
