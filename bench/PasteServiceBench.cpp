@@ -1,15 +1,10 @@
 // Writing an image item back to the clipboard: the paste path reads the PNG
 // file and encodes a TIFF of it on the main thread, so this bounds how long
 // a paste of a large image keeps the shelf from answering.
-#include "Core/Store/ImageStorage.h"
 #include "Core/Paste/PasteService.h"
-#include "Platform/Fake/FakeAccessibilityTrust.h"
-#include "Platform/Fake/FakeCodeIdentity.h"
-#include "Platform/Fake/FakeKeystrokeSender.h"
-#include "Platform/Fake/FakeWorkspace.h"
-#include "Platform/Fake/ManualScheduler.h"
+#include "Core/Store/ImageStorage.h"
 #include "Platform/Fake/MemoryPasteboard.h"
-#include "Platform/Fake/MemoryUserDefaults.h"
+#include "support/FakePasteContext.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,14 +38,8 @@ void BM_PasteServiceWriteImage(benchmark::State& state)
     item.imageFileName = saved->imageFileName;
 
     MemoryPasteboard pasteboard;
-    FakeWorkspace workspace;
-    FakeKeystrokeSender keystrokes;
-    FakeAccessibilityTrust trust;
-    FakeCodeIdentity identity;
-    MemoryUserDefaults defaults;
-    ManualScheduler scheduler;
-    PasteService service(
-        PasteContext{pasteboard, workspace, keystrokes, trust, identity, defaults, scheduler, images.path()});
+    FakePasteContext fakes;
+    PasteService service(fakes.context(pasteboard, images.path()));
     for (auto _ : state) {
         if (!service.write(item, false)) {
             state.SkipWithError("the write failed");

@@ -13,6 +13,7 @@
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/PasteboardCodec.h"
 #include "Platform/PasteboardType.h"
+#include "support/FakePasteContext.h"
 #include "support/LogCapture.h"
 #include "support/PastePrinters.h"
 #include "support/QtPrinters.h"
@@ -69,7 +70,7 @@ RunningApplication app(qint64 pid, const char* id, quint64 window)
     return {pid, QString::fromLatin1(id), QString::fromLatin1(id), window};
 }
 
-class PasteServiceTest : public ::testing::Test {
+class PasteServiceTest : public ::testing::Test, protected FakePasteContext {
   protected:
     void SetUp() override
     {
@@ -81,8 +82,7 @@ class PasteServiceTest : public ::testing::Test {
 
     std::unique_ptr<PasteService> makeService()
     {
-        return std::make_unique<PasteService>(
-            PasteContext{pasteboard, workspace, keystrokes, trust, identity, defaults, scheduler, images.path()});
+        return std::make_unique<PasteService>(context(pasteboard, images.path()));
     }
 
     ClipboardItem imageItem(const QImage& image)
@@ -103,12 +103,6 @@ class PasteServiceTest : public ::testing::Test {
 
     QTemporaryDir images;
     MemoryPasteboard pasteboard;
-    FakeWorkspace workspace;
-    FakeKeystrokeSender keystrokes;
-    FakeAccessibilityTrust trust;
-    FakeCodeIdentity identity;
-    MemoryUserDefaults defaults;
-    ManualScheduler scheduler;
     std::unique_ptr<PasteService> service;
 
     const RunningApplication editor = app(101, "org.example.Editor", 11);
@@ -239,11 +233,12 @@ TEST_F(PasteServiceTest, AbridgedItemsAreWrittenWhole)
 
     std::optional<ClipboardItem> completion;
     QList<ClipboardItem> asked;
-    PasteService completing(PasteContext{pasteboard, workspace, keystrokes, trust, identity, defaults, scheduler,
-                                         images.path(), [&](const ClipboardItem& item) {
-                                             asked << item;
-                                             return completion;
-                                         }});
+    PasteContext withCompletion = context(pasteboard, images.path());
+    withCompletion.completeItem = [&](const ClipboardItem& item) {
+        asked << item;
+        return completion;
+    };
+    PasteService completing(withCompletion);
 
     completion = whole;
     for (const bool plainText : {false, true}) {

@@ -16,6 +16,7 @@
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11Workspace.h"
 #include "X11TestSupport.h"
+#include "support/FakePasteContext.h"
 #include "support/PastePrinters.h"
 #include "support/QtPrinters.h"
 
@@ -62,14 +63,8 @@ TEST(PasteServiceX11Test, OtherProgramsReadEveryWrittenType)
     QTemporaryDir images;
     ASSERT_TRUE(images.isValid());
     X11Pasteboard pasteboard;
-    FakeWorkspace workspace;
-    FakeKeystrokeSender keystrokes;
-    FakeAccessibilityTrust trust;
-    FakeCodeIdentity identity;
-    MemoryUserDefaults defaults;
-    ManualScheduler scheduler;
-    PasteService service(
-        PasteContext{pasteboard, workspace, keystrokes, trust, identity, defaults, scheduler, images.path()});
+    FakePasteContext fakes;
+    PasteService service(fakes.context(pasteboard, images.path()));
 
     ClipboardItem rich = makeItem(ItemKind::richText);
     rich.plainText = QStringLiteral("Gr\u00fc\u00dfe");
