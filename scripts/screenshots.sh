@@ -67,15 +67,17 @@ shot_welcome() {
   import -window "$id" docs/images/welcome.png
 }
 
-shot_about() {
-  local id
+# A page of the main window, shown by clicking its sidebar row at this height.
+shot_page() {
+  local page=$1 row=$2 id
   id=$(window_named Kestrova)
-  # The sidebar's About row.
-  xdotool mousemove --window "$id" 80 208 click 1
+  xdotool mousemove --window "$id" 80 "$row" click 1
   xdotool mousemove --window "$id" 600 20
   sleep 0.6
-  import -window "$id" docs/images/about.png
+  import -window "$id" "docs/images/$page.png"
 }
+
+shot_about() { shot_page about 208; }
 
 shot_settings() {
   local id
@@ -87,15 +89,7 @@ shot_settings() {
   import -window "$id" docs/images/settings.png
 }
 
-shot_shortcuts() {
-  local id
-  id=$(window_named Kestrova)
-  # The sidebar's Shortcuts row.
-  xdotool mousemove --window "$id" 80 138 click 1
-  xdotool mousemove --window "$id" 600 20
-  sleep 0.6
-  import -window "$id" docs/images/shortcuts.png
-}
+shot_shortcuts() { shot_page shortcuts 138; }
 
 # The shelf over a demo history of a few hundred copies of every kind,
 # opened with the hot key that the settings hold.
