@@ -6,6 +6,7 @@
 // before them (/proc/self/clear_refs resets the mark).
 #include "HistoryStoreBench.h"
 #include "ProcessMemory.h"
+#include "StoreContext.h"
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
@@ -73,13 +74,9 @@ ClipboardItem textItem(const QString& text, double createdAt)
 }
 
 // A store launched from a fresh copy of the history.
-struct Launched {
+struct Launched : StoreContext {
     QTemporaryDir temp;
     std::unique_ptr<Database> db;
-    MemoryUserDefaults defaults;
-    AppSettings settings{defaults, nullptr, BuildInfo{}};
-    FakeClock clock{1'760'000'001.0};
-    ManualScheduler scheduler;
     std::unique_ptr<HistoryStore> store;
 
     explicit Launched(int historyLimit = 0)

@@ -14,6 +14,7 @@
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/WorkspaceNotificationCenter.h"
 #include "ProcessMemory.h"
+#include "StoreContext.h"
 #include "UI/Shelf/CardRail.h"
 #include "UI/Shelf/PanelController.h"
 #include "UI/Shelf/PanelRootView.h"
@@ -60,13 +61,9 @@ QList<ClipboardItem> shelfHistory()
 }
 
 // The shelf over the history, shown and settled, built once for all runs.
-struct Shelf {
+struct Shelf : StoreContext {
     QTemporaryDir temp;
     std::unique_ptr<Database> db;
-    MemoryUserDefaults defaults;
-    AppSettings settings{defaults, nullptr, BuildInfo{}};
-    FakeClock clock{1'760'000'001.0};
-    ManualScheduler scheduler;
     FakeWorkspace workspace;
     WorkspaceNotificationCenter notifications;
     std::unique_ptr<HistoryStore> store;
