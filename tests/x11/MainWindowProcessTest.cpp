@@ -5,6 +5,7 @@
 #include "x11/KestrovaProcess.h"
 #include "x11/X11TestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,6 +31,19 @@ struct FirstLaunch {
         bus.addTo(accessibility);
         kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
         ASSERT_TRUE(kestrova->waitForLog(launched)) << kestrova->output().toStdString();
+    }
+    // The main window's place and size as the X server reports them.
+    QString windowGeometry() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
+        return QString::fromUtf8(X11TestSupport::run(QStringLiteral("xdotool"),
+                                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), QStringLiteral("^Kestrova$"),
+                                                      QStringLiteral("getwindowgeometry"), QStringLiteral("%1")},
+                                                     {}, 5000, environment)
+                                     .output)
+            .trimmed();
     }
     // The program quits cleanly when the desktop asks it to.
     void quit()
@@ -83,6 +97,19 @@ void dragWindowBackground(bool windowManager)
     const auto at = [](const QPoint& point) {
         return QStringList{QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())};
     };
+    // A plain click on the background starts no move: the pointer travelling
+    // afterwards leaves the window where it was.
+    const QString placed = launch.windowGeometry();
+    ASSERT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                QStringLiteral("^Kestrova$"), QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                QStringLiteral("%1"), QStringLiteral("100"), QStringLiteral("400"),
+                                QStringLiteral("click"), QStringLiteral("1")}));
+    QTest::qWait(300);
+    ASSERT_TRUE(server.xdotool(at(start + offset)));
+    EXPECT_FALSE(X11TestSupport::waitUntil([&] { return launch.windowGeometry() != placed; }, 1500))
+        << "the window followed the pointer after a click: " << placed.toStdString() << " to "
+        << launch.windowGeometry().toStdString();
+
     ASSERT_TRUE(server.xdotool(at(start) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}));
     for (int step = 1; step <= 6; ++step)
         ASSERT_TRUE(server.xdotool(at(start + offset * step / 6)));

@@ -39,22 +39,35 @@ class MainWindowFrame : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override { layoutParts(); }
     // A press that no control took lands here: the window moves with its
-    // background, as it would by its title bar. The window manager moves it
-    // when it can; without one the window follows the pointer itself.
+    // background, as it would by its title bar. The move starts once the
+    // pointer has travelled a drag distance, so a plain click never hands
+    // the pointer to the window manager (a move asked for after the button
+    // is already up never ends). The window manager moves it when it can;
+    // without one the window follows the pointer itself.
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
         event->accept();
-        if (windowHandle() && windowHandle()->startSystemMove()) return;
-        m_dragOffset = event->globalPosition().toPoint() - pos();
+        m_pressedAt = event->globalPosition().toPoint();
+        m_dragOffset.reset();
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (!m_dragOffset || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
-        move(event->globalPosition().toPoint() - *m_dragOffset);
+        if (!m_pressedAt || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+        const QPoint at = event->globalPosition().toPoint();
+        if (!m_dragOffset) {
+            if ((at - *m_pressedAt).manhattanLength() < QApplication::startDragDistance()) return;
+            if (windowHandle() && windowHandle()->startSystemMove()) {
+                m_pressedAt.reset();
+                return;
+            }
+            m_dragOffset = *m_pressedAt - pos();
+        }
+        move(at - *m_dragOffset);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        m_pressedAt.reset();
         m_dragOffset.reset();
         QWidget::mouseReleaseEvent(event);
     }
@@ -70,6 +83,7 @@ class MainWindowFrame : public QWidget {
     }
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_menuBar;
+    std::optional<QPoint> m_pressedAt;
     std::optional<QPoint> m_dragOffset;
 };
 
