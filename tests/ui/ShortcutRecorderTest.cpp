@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -201,6 +202,17 @@ TEST_F(ShortcutRecorderTest, ClicksClosingWindowsAndHidingCancel)
     session().start();
     other.close();
     EXPECT_FALSE(session().isRecording());
+
+    // A tooltip going away is no window closing: the recorder's own help
+    // tip hides when the pointer leaves it, and recording goes on.
+    session().start();
+    QToolTip::showText(recorder->mapToGlobal(QPoint(4, 4)), recorder->toolTip(), recorder);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QToolTip::hideText();
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+    QTest::qWait(100); // the tip closes, then goes
+    EXPECT_TRUE(session().isRecording());
+    session().stop();
 
     // The control leaving the screen stops.
     session().start();
