@@ -89,6 +89,10 @@ TEST_F(ShortcutRecorderTest, AcceptsOnlyCombinationsWithCommandOptionOrControlAn
         {"Ctrl+Alt+K", x(KEY_K), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, std::pair{40u, 0x900u}},
         // A key the key table does not know cannot be stored.
         {"Ctrl+unknown key", x(KEY_PLAYPAUSE), Qt::Key_MediaPlay, Qt::ControlModifier, std::nullopt},
+        // Nor one without a name: no page could show it (it would read as the
+        // default shortcut there).
+        {"Ctrl+Alt+ISO key", x(KEY_102ND), Qt::Key_Less, Qt::ControlModifier | Qt::AltModifier, std::nullopt},
+        {"Ctrl+F20", x(KEY_F20), Qt::Key_F20, Qt::ControlModifier, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -111,9 +111,11 @@ void ShortcutCaptureSession::handle(const QKeyEvent& event)
     using namespace CarbonModifiers;
     const bool hasModifier = (modifiers & (command | option | control)) != 0;
     const bool plainPaste = keyCode == vKeyCode && modifiers == command;
-    // A key outside the key table cannot be stored: refused like a
-    // combination without a modifier.
-    if (!keyCode || !hasModifier || plainPaste) {
+    // A key outside the key table cannot be stored, and one without a name
+    // could not be shown (the pages would show the default shortcut in its
+    // place): both are refused like a combination without a modifier.
+    const bool nameless = !keyCode || !ShortcutDisplay::keyNames().contains(*keyCode);
+    if (nameless || !hasModifier || plainPaste) {
         QApplication::beep();
         emit refused();
         return;
