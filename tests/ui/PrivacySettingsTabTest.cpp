@@ -106,6 +106,11 @@ TEST_F(PrivacySettingsTabTest, RemovingTheSelectionKeepsTheOrderAndLeavesTheEmpt
 {
     settings.setExcludedBundleIDs({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});
     PrivacySettingsTab& section = makeTab();
+    // The buttons show the "plus" and "minus" symbols, with their help tips.
+    EXPECT_FALSE(section.addButton()->icon().isNull());
+    EXPECT_FALSE(section.removeButton()->icon().isNull());
+    EXPECT_EQ(section.addButton()->toolTip(), QStringLiteral("Add an application"));
+    EXPECT_EQ(section.removeButton()->toolTip(), QStringLiteral("Remove the selected applications"));
     EXPECT_FALSE(section.removeButton()->isEnabled());
     select({1});
     EXPECT_TRUE(section.removeButton()->isEnabled());

@@ -47,6 +47,12 @@ TEST(SettingsViewTest, PickerSwitchesSectionsAndEachChoiceBuildsItsSectionAnew)
     EXPECT_NE(qobject_cast<PrivacySettingsTab*>(page.sectionView()), nullptr);
     EXPECT_TRUE(session.isNull());
 
+    // Choosing the section already shown keeps it as it is.
+    const QPointer<QWidget> privacy = page.sectionView();
+    QTest::mouseClick(picker->segment(1), Qt::LeftButton);
+    EXPECT_EQ(page.sectionView(), privacy.data());
+    EXPECT_TRUE(picker->segment(1)->isChecked());
+
     QTest::mouseClick(picker->segment(2), Qt::LeftButton);
     EXPECT_NE(qobject_cast<UpdatesSettingsTab*>(page.sectionView()), nullptr);
     QTest::mouseClick(picker->segment(0), Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -88,6 +89,10 @@ TEST_F(ShortcutRecorderTest, AcceptsOnlyCombinationsWithCommandOptionOrControlAn
         {"Ctrl+Alt+K", x(KEY_K), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, std::pair{40u, 0x900u}},
         // A key the key table does not know cannot be stored.
         {"Ctrl+unknown key", x(KEY_PLAYPAUSE), Qt::Key_MediaPlay, Qt::ControlModifier, std::nullopt},
+        // Nor one without a name: no page could show it (it would read as the
+        // default shortcut there).
+        {"Ctrl+Alt+ISO key", x(KEY_102ND), Qt::Key_Less, Qt::ControlModifier | Qt::AltModifier, std::nullopt},
+        {"Ctrl+F20", x(KEY_F20), Qt::Key_F20, Qt::ControlModifier, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +206,17 @@ TEST_F(ShortcutRecorderTest, ClicksClosingWindowsAndHidingCancel)
     session().start();
     other.close();
     EXPECT_FALSE(session().isRecording());
+
+    // A tooltip going away is no window closing: the recorder's own help
+    // tip hides when the pointer leaves it, and recording goes on.
+    session().start();
+    QToolTip::showText(recorder->mapToGlobal(QPoint(4, 4)), recorder->toolTip(), recorder);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QToolTip::hideText();
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+    QTest::qWait(100); // the tip closes, then goes
+    EXPECT_TRUE(session().isRecording());
+    session().stop();
 
     // The control leaving the screen stops.
     session().start();

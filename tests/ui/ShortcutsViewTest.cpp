@@ -85,4 +85,23 @@ TEST(ShortcutsViewTest, PageDrawsEllipsesAsTextAndFollowsARecordedShortcut)
     EXPECT_EQ(chipTexts(page).first(), QStringLiteral("⌥Space"));
 }
 
+// Wrapping texts must not make the page taller than its content: scrolled to
+// the end, the footnote sits its bottom padding above the end.
+TEST(ShortcutsViewTest, PageEndsTwentyFourBelowTheFootnote)
+{
+    MemoryUserDefaults defaults;
+    AppSettings settings(defaults, nullptr, BuildInfo{});
+    ShortcutsView page(settings);
+    page.resize(580, 540);
+    page.show();
+    QCoreApplication::processEvents();
+    const QLabel* footnote = nullptr;
+    for (const QLabel* label : page.widget()->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Copying is always"))) footnote = label;
+    ASSERT_NE(footnote, nullptr);
+    const int bottom = footnote->mapTo(page.widget(), QPoint(0, footnote->height())).y();
+    EXPECT_GT(page.widget()->height(), page.viewport()->height()) << "the page scrolls at this size";
+    EXPECT_EQ(page.widget()->height() - bottom, 24);
+}
+
 } // namespace

@@ -21,7 +21,7 @@ TEST(SymbolsTest, EveryNameTheViewsUseDrawsSomething)
         QStringLiteral("xmark photo link doc sparkles command gearshape info.circle checkmark.circle.fill "
                        "exclamationmark.triangle.fill exclamationmark.triangle link.circle.fill "
                        "arrow.triangle.2.circlepath clock.arrow.circlepath safari book envelope lock.shield "
-                       "magnifyingglass doc.on.clipboard pin doc.on.clipboard.fill plus ellipsis clock "
+                       "magnifyingglass doc.on.clipboard pin doc.on.clipboard.fill plus minus ellipsis clock "
                        "xmark.circle.fill")
             .split(u' ');
     for (const QString& name : names) {

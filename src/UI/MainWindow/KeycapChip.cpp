@@ -1,8 +1,13 @@
 #include "UI/MainWindow/KeycapChip.h"
 
+#include "UI/Common/ContinuousCorners.h"
 #include "UI/MainWindow/Brand.h"
 
 #include <QPainter>
+
+namespace {
+constexpr double cornerRadius = 6;
+} // namespace
 
 KeycapChip::KeycapChip(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
 {
@@ -21,9 +26,11 @@ void KeycapChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Brand::primary(this, 0.16), 1));
-    painter.setBrush(Brand::primary(this, 0.06));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    const QRectF bounds(rect());
+    painter.fillPath(ContinuousCorners::roundedRect(bounds, cornerRadius), Brand::primary(this, 0.06));
+    // Stroked inside the edge.
+    painter.strokePath(ContinuousCorners::roundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5),
+                       QPen(Brand::primary(this, 0.16), 1));
     painter.setPen(Brand::primary(this));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, m_text);

@@ -17,9 +17,12 @@ MainLabel::MainLabel(const QString& text, qreal size, QFont::Weight weight, Tone
 MainLabel* MainLabel::wrapping()
 {
     setWordWrap(true);
+    // Height for width, and no taller minimum: a label that cannot shrink
+    // below its sizeHint (worked out at a guessed narrow width) would make
+    // a scrolling page longer than its content.
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);
-    policy.setVerticalPolicy(QSizePolicy::Minimum);
+    policy.setVerticalPolicy(QSizePolicy::Preferred);
     setSizePolicy(policy);
     return this;
 }

@@ -5,6 +5,7 @@
 #include "Core/Store/HistoryStore.h"
 #include "Platform/ApplicationId.h"
 #include "Platform/DesktopEntries.h"
+#include "UI/Common/Symbols.h"
 #include "UI/MainWindow/DesktopEntryDialog.h"
 #include "UI/MainWindow/ExcludedAppDelegate.h"
 #include "UI/MainWindow/ExcludedAppResolver.h"
@@ -28,15 +29,26 @@
 
 namespace {
 constexpr int listHeight = 132;
+constexpr double symbolSize = 12;
 
-QToolButton* symbolButton(const QString& themeIcon, const QString& fallback, const QString& help)
+// A small button showing one of the design's symbols, drawn in the text
+// colour and greyed while disabled; the text stands in where no icon theme
+// draws the symbol.
+QToolButton* symbolButton(const QString& symbol, const QString& fallback, const QString& help)
 {
     auto* button = new QToolButton;
-    const QIcon icon = QIcon::fromTheme(themeIcon);
-    if (icon.isNull())
+    const QPalette& pal = button->palette();
+    const qreal ratio = button->devicePixelRatioF();
+    const QPixmap normal = Symbols::pixmap(symbol, symbolSize, QFont::Medium, MainStyle::primary(pal), ratio);
+    if (normal.isNull()) {
         button->setText(fallback);
-    else
+    } else {
+        QIcon icon(normal);
+        icon.addPixmap(Symbols::pixmap(symbol, symbolSize, QFont::Medium, MainStyle::primary(pal, 0.25), ratio),
+                       QIcon::Disabled);
         button->setIcon(icon);
+        button->setIconSize(Symbols::boxSize(symbol, symbolSize).toSize());
+    }
     button->setToolTip(help);
     button->setAccessibleName(help);
     button->setAutoRaise(true);
@@ -118,8 +130,8 @@ QWidget* PrivacySettingsTab::buildList()
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_add = symbolButton(QStringLiteral("list-add"), QStringLiteral("+"), QStringLiteral("Add an application"));
-    m_remove = symbolButton(QStringLiteral("list-remove"), QStringLiteral("\u2212"),
+    m_add = symbolButton(QStringLiteral("plus"), QStringLiteral("+"), QStringLiteral("Add an application"));
+    m_remove = symbolButton(QStringLiteral("minus"), QStringLiteral("\u2212"),
                             QStringLiteral("Remove the selected applications"));
     m_remove->setEnabled(false);
     buttons->addWidget(m_add);

@@ -66,6 +66,9 @@ QString SettingsRootView::title(SettingsSection section)
 
 void SettingsRootView::setSection(SettingsSection section)
 {
+    // Choosing the segment already chosen changes nothing: the section keeps
+    // its list selection and scroll position.
+    if (section == m_section) return;
     m_section = section;
     m_picker->setCurrentIndex(int(section));
     // Built anew every time: a recording in progress ends with the old one.

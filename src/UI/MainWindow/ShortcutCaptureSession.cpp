@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 constexpr quint32 escapeKeyCode = 53;
@@ -70,11 +71,22 @@ bool ShortcutCaptureSession::eventFilter(QObject* watched, QEvent* event)
         if (!m_isPointerOverControl && !isOnControl(static_cast<const QMouseEvent&>(*event))) stop();
         return false;
     case QEvent::Close:
-        // Windows are QWindows underneath; either closing counts.
-        if (watched->isWindowType() || (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())) stop();
+        if (countsAsWindow(watched)) stop();
         return false;
     default: return false;
     }
+}
+
+bool ShortcutCaptureSession::countsAsWindow(const QObject* watched)
+{
+    // Windows are QWindows underneath; either closing counts. Tooltips and
+    // popup menus are transient, not windows the user closes: the control's
+    // own help tip closes as soon as the pointer leaves it.
+    const auto transient = [](Qt::WindowType type) { return type == Qt::ToolTip || type == Qt::Popup; };
+    if (watched->isWindowType()) return !transient(static_cast<const QWindow*>(watched)->type());
+    if (!watched->isWidgetType()) return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    return widget->isWindow() && !transient(widget->windowType());
 }
 
 bool ShortcutCaptureSession::isOnControl(const QMouseEvent& event) const
@@ -99,9 +111,11 @@ void ShortcutCaptureSession::handle(const QKeyEvent& event)
     using namespace CarbonModifiers;
     const bool hasModifier = (modifiers & (command | option | control)) != 0;
     const bool plainPaste = keyCode == vKeyCode && modifiers == command;
-    // A key outside the key table cannot be stored: refused like a
-    // combination without a modifier.
-    if (!keyCode || !hasModifier || plainPaste) {
+    // A key outside the key table cannot be stored, and one without a name
+    // could not be shown (the pages would show the default shortcut in its
+    // place): both are refused like a combination without a modifier.
+    const bool nameless = !keyCode || !ShortcutDisplay::keyNames().contains(*keyCode);
+    if (nameless || !hasModifier || plainPaste) {
         QApplication::beep();
         emit refused();
         return;

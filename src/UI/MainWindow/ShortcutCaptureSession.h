@@ -47,6 +47,7 @@ class ShortcutCaptureSession : public QObject {
     void handle(const QKeyEvent& event);
     void removeMonitors();
     bool isOnControl(const QMouseEvent& event) const;
+    static bool countsAsWindow(const QObject* watched);
 
     AppSettings& m_settings;
     bool m_isRecording = false;

@@ -1,6 +1,7 @@
 #include "UI/MainWindow/ShortcutRecorder.h"
 
 #include "Core/Settings/AppSettings.h"
+#include "UI/Common/ContinuousCorners.h"
 #include "UI/Common/EasingCurves.h"
 #include "UI/Common/ShortcutDisplay.h"
 #include "UI/MainWindow/MainStyle.h"
@@ -8,7 +9,6 @@
 
 #include <QEnterEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace {
@@ -125,16 +125,13 @@ void ShortcutRecorderView::paintEvent(QPaintEvent*)
     const QColor idleFill = mix(pal.color(QPalette::Base), pal.color(QPalette::Button), hover);
     const QRectF bounds = QRectF(rect());
 
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter.fillPath(shape, mix(idleFill, recordingFill, recording));
+    painter.fillPath(ContinuousCorners::roundedRect(bounds, cornerRadius), mix(idleFill, recordingFill, recording));
 
     // Stroked inside the edge: 1 px separator at rest, 2 px accent recording.
     const qreal lineWidth = 1 + recording;
     const QRectF inner = bounds.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
-    painter.setPen(QPen(mix(MainStyle::separator(pal), MainStyle::accent(pal), recording), lineWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(inner, cornerRadius - lineWidth / 2, cornerRadius - lineWidth / 2);
+    painter.strokePath(ContinuousCorners::roundedRect(inner, cornerRadius - lineWidth / 2),
+                       QPen(mix(MainStyle::separator(pal), MainStyle::accent(pal), recording), lineWidth));
 
     const bool isRecording = m_session->isRecording();
     painter.setFont(labelFont());
@@ -170,7 +167,5 @@ void ShortcutRecorderView::hideEvent(QHideEvent* event)
 
 bool ShortcutRecorderView::hitButton(const QPoint& pos) const
 {
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    return shape.contains(pos);
+    return ContinuousCorners::roundedRect(QRectF(rect()), cornerRadius).contains(pos);
 }
