@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/Settings/AppSettings.h"
+#include "UI/Common/SymbolShortcutMenu.h"
 
 #include <QAction>
 #include <QCursor>
@@ -65,7 +66,7 @@ StatusItemController::~StatusItemController()
 
 void StatusItemController::buildMenu()
 {
-    m_menu = new QMenu(QStringLiteral("Kestrova"));
+    m_menu = new SymbolShortcutMenu(QStringLiteral("Kestrova"));
     m_accessibilityActionItem = m_menu->addAction(QString(), this, &StatusItemController::fixAccessibility);
     m_accessibilitySeparator = m_menu->addSeparator();
 
