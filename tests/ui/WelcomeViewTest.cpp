@@ -4,6 +4,7 @@
 #include "UI/MainWindow/KeycapChip.h"
 #include "UI/MainWindow/MainButton.h"
 #include "UI/MainWindow/QuickStartStep.h"
+#include "UI/MainWindow/ToggleSwitch.h"
 #include "UI/MainWindow/WelcomeStatusCard.h"
 #include "ui/MainWindowFixture.h"
 
@@ -189,9 +190,14 @@ TEST_F(WelcomeViewTest, UpdatesCardWithoutAndWithAnUpdater)
     auto view = makeView(packaged);
     EXPECT_EQ(view->updatesCard()->detail(), QStringLiteral("New versions come from updates.kestrova.app and are "
                                                             "signature-checked before they install."));
-    auto* toggle = qobject_cast<QCheckBox*>(view->updatesCard()->footer());
+    // A switch beside its label, inside the card's footer.
+    auto* toggle = qobject_cast<ToggleSwitch*>(view->updatesToggle());
     ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(toggle->text(), QStringLiteral("Check automatically"));
+    EXPECT_TRUE(view->updatesCard()->footer()->isAncestorOf(toggle));
+    EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Check automatically"));
+    const QLabel* label = view->updatesCard()->footer()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Check automatically"));
     EXPECT_FALSE(toggle->isChecked());
     toggle->click();
     EXPECT_TRUE(backend.automaticallyChecksForUpdates());

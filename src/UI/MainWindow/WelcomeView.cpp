@@ -13,10 +13,10 @@
 #include "UI/MainWindow/MainLabel.h"
 #include "UI/MainWindow/MainSectionTitle.h"
 #include "UI/MainWindow/QuickStartStep.h"
+#include "UI/MainWindow/ToggleSwitch.h"
 #include "UI/MainWindow/WelcomeHero.h"
 #include "UI/MainWindow/WelcomeStatusCard.h"
 
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -270,19 +270,24 @@ void WelcomeView::showUpdates()
                                   QStringLiteral("Updates are only available in the packaged Kestrova.app."), nullptr);
         return;
     }
-    auto* toggle = qobject_cast<QCheckBox*>(m_updatesCard->footer());
-    if (!toggle) {
-        toggle = new QCheckBox(QStringLiteral("Check automatically"));
-        toggle->setFont(Brand::font(11));
-        connect(toggle, &QCheckBox::toggled, &updater, &UpdaterService::setAutomaticallyChecksForUpdates);
+    QWidget* footer = m_updatesToggle ? m_updatesCard->footer() : nullptr;
+    if (!footer) {
+        // The label, then a small on/off switch.
+        footer = new QWidget;
+        auto* row = flushLayout<QHBoxLayout>(footer, 8);
+        row->addWidget(new MainLabel(QStringLiteral("Check automatically"), 11));
+        m_updatesToggle = new ToggleSwitch(QStringLiteral("Check automatically"));
+        row->addWidget(m_updatesToggle);
+        row->addStretch();
+        connect(m_updatesToggle, &QCheckBox::toggled, &updater, &UpdaterService::setAutomaticallyChecksForUpdates);
     }
-    const QSignalBlocker quiet(toggle);
-    toggle->setChecked(updater.automaticallyChecksForUpdates());
+    const QSignalBlocker quiet(m_updatesToggle);
+    m_updatesToggle->setChecked(updater.automaticallyChecksForUpdates());
     m_updatesCard->setContent(QStringLiteral("arrow.triangle.2.circlepath"), Brand::violet(),
                               QStringLiteral("Auto-updates"),
                               QStringLiteral("New versions come from ") + updater.updateFeedHost() +
                                   QStringLiteral(" and are signature-checked before they install."),
-                              toggle);
+                              footer);
 }
 
 void WelcomeView::showHistoryCount(qsizetype count)
