@@ -1,8 +1,10 @@
 #include "UI/MainWindow/MainWindowView.h"
 #include "UI/Common/EasingCurves.h"
 #include "UI/MainWindow/AboutView.h"
+#include "UI/MainWindow/Brand.h"
 #include "UI/MainWindow/BrandMark.h"
 #include "UI/MainWindow/MainSidebar.h"
+#include "UI/MainWindow/MainSidebarDelegate.h"
 #include "UI/MainWindow/MainWindowModel.h"
 #include "UI/MainWindow/PlaceholderPage.h"
 #include "UI/MainWindow/WelcomeView.h"
@@ -64,6 +66,9 @@ TEST_F(MainWindowViewTest, SidebarRowsWriteTheTabAndEveryChangeBuildsAFreshPage)
         titles << rows->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
     EXPECT_EQ(titles, (QStringList{"Welcome", "Shortcuts", "Settings", "About"}));
     EXPECT_EQ(view.sidebar()->width(), 200);
+    // Each row's capsule is its title's line with padding 7 above and below.
+    const int capsule = rows->visualRect(rows->model()->index(0, 0)).height() - MainSidebarDelegate::rowSpacing;
+    EXPECT_EQ(capsule, 7 + QFontMetrics(Brand::font(13)).height() + 7);
     EXPECT_NE(qobject_cast<WelcomeView*>(view.page()), nullptr);
 
     clickRow(MainTab::about);

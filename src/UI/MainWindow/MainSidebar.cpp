@@ -47,7 +47,7 @@ MainSidebar::MainSidebar(MainWindowModel& model, const QString& versionLine, QWi
     m_rows->setAutoFillBackground(false);
     m_rows->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_rows->setAccessibleName(QStringLiteral("Pages"));
-    m_rows->setFixedHeight(m_tabs->rowCount() * (MainSidebarDelegate::rowHeight + MainSidebarDelegate::rowSpacing));
+    m_rows->setFixedHeight(m_tabs->rowCount() * (MainSidebarDelegate::rowHeight() + MainSidebarDelegate::rowSpacing));
     m_rows->viewport()->setCursor(Qt::PointingHandCursor);
     m_rows->viewport()->installEventFilter(this);
     column->addWidget(m_rows);
