@@ -10,6 +10,7 @@
 #include "UI/MainWindow/WelcomeView.h"
 #include "ui/MainWindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
@@ -181,8 +182,15 @@ TEST(BrandMarkTest, MeasuresFollowTheEdgeLength)
     EXPECT_DOUBLE_EQ(g.letterSize, 48);
     EXPECT_DOUBLE_EQ(g.shadowRadius, 7.68);
     EXPECT_DOUBLE_EQ(g.shadowDrop, 3.36);
-    BrandMark mark(28);
-    EXPECT_EQ(mark.size(), QSize(28, 28));
+    QWidget parent;
+    auto* mark = new BrandMark(28, &parent);
+    EXPECT_EQ(mark->size(), QSize(28, 28));
+    // On screen, yet hidden from screen readers.
+    parent.show();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().invisible);
+    EXPECT_TRUE(accessible->text(QAccessible::Name).isEmpty());
 }
 
 } // namespace
