@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,31 @@ TEST_F(StatusItemControllerTest, WithoutATrayTheMissingEntryIsLoggedAndTheMenuIs
     EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] status item has no button; menu bar entry unavailable")))
         << log.lines().join(u'\n').toStdString();
     EXPECT_FALSE(trayless.menu()->actions().isEmpty());
+}
+
+TEST(StatusItemImageTest, TheDrawnClipboardIsABoardAndAClipOnASixteenPointSquare)
+{
+    const QImage image = StatusItemController::drawnStatusItemImage().toImage();
+    ASSERT_EQ(image.size(), QSize(32, 32)); // two pixels a point
+    const auto inked = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 128; };
+    struct Probe {
+        int x, y; // pixels, from the top left
+        bool ink;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {7, 16, true, "board, left side (x 3.5)"},
+        {24, 16, true, "board, right side (x 12.5)"},
+        {16, 27, true, "board, bottom (13.5 down)"},
+        {16, 16, false, "inside the board"},
+        {16, 3, true, "clip, top (1.5 down)"},
+        {12, 6, true, "clip, left side (x 6)"},
+        {2, 16, false, "left of the board"},
+        {16, 30, false, "below the board"},
+        {16, 0, false, "above the clip"},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(inked(probe.x, probe.y), probe.ink) << probe.what;
 }
 
 TEST_F(StatusItemControllerTest, AccessibilityItemsFollowTheStatusEachTimeTheMenuOpens)
