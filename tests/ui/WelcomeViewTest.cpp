@@ -214,6 +214,15 @@ TEST_F(WelcomeViewTest, QuickStartAndActions)
     for (const QuickStartStep* step : view->findChildren<QuickStartStep*>())
         steps << step->keys().join(u' ');
     EXPECT_EQ(steps, (QStringList{"⌘C", "⌥⌘V", "↩"})); // the default shelf shortcut
+    // The page ends 24 below the actions.
+    view->resize(580, 400);
+    view->show();
+    // Wrapped texts settle their heights over a few layout passes.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    const MainButton* open = button<MainButton>(view.get(), QStringLiteral("Open the Shelf"));
+    const QWidget* content = view->widget();
+    EXPECT_EQ(content->height() - open->mapTo(content, QPoint(0, open->height())).y(), 24);
     button<MainButton>(view.get(), QStringLiteral("Open the Shelf"))->click();
     EXPECT_EQ(shelfOpenings, 1);
     button<MainButton>(view.get(), QStringLiteral("View Documentation"))->click();

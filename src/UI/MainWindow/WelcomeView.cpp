@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int actionsShadowRoom = 12;
+
 const QColor green = QColor::fromRgb(52, 199, 89);
 const QColor orange = QColor::fromRgb(255, 149, 0);
 
@@ -58,7 +60,8 @@ WelcomeView::WelcomeView(MainWindowServices services, QWidget* parent)
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 30, 24, 24);
+    // 24 below the actions, 12 of them inside the actions' row (their shadow's room).
+    column->setContentsMargins(24, 30, 24, 24 - actionsShadowRoom);
     column->setSpacing(22);
     column->addWidget(makeHero());
     column->addWidget(makeStatusRow());
@@ -213,7 +216,7 @@ QWidget* WelcomeView::makeActions()
 {
     auto* block = new QWidget;
     auto* row = new QHBoxLayout(block);
-    row->setContentsMargins(0, 0, 0, 12); // room for the primary button's shadow
+    row->setContentsMargins(0, 0, 0, actionsShadowRoom); // the primary button's shadow draws there
     row->setSpacing(10);
     auto* openShelf = new MainButton(MainButton::Style::primary, QStringLiteral("Open the Shelf"));
     connect(openShelf, &QAbstractButton::clicked, this, [this] {
