@@ -142,6 +142,15 @@ TEST_F(MainWindowViewTest, ARowsHoverFillFadesInAndOutAsThePointerMovesAlong)
         },
         2000));
 
+    // The gap between two capsules belongs to neither: no hover, and a click there changes nothing.
+    const QPoint gap = centreOf(MainTab::settings) + QPoint(0, (MainSidebarDelegate::rowHeight() + 1) / 2 + 1);
+    ASSERT_EQ(rows->indexAt(gap).row(), int(MainTabs::allCases().indexOf(MainTab::settings)));
+    QTest::mouseMove(rows->viewport(), gap);
+    EXPECT_EQ(sidebar->hoveredTab(), std::nullopt);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, gap);
+    EXPECT_EQ(model.tab(), MainTab::welcome);
+    QTest::mouseMove(rows->viewport(), centreOf(MainTab::settings));
+
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(rows->viewport(), &leave);
     EXPECT_EQ(sidebar->hoveredTab(), std::nullopt);
