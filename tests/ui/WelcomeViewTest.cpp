@@ -97,10 +97,14 @@ TEST_F(WelcomeViewTest, AccessibilityCardShowsEachStatusWithItsTextsAndFix)
     view->refreshAccessibility();
     EXPECT_TRUE(view->accessibilityCard()->detail().contains(QStringLiteral("1.3 (41)")));
 
-    // "Check Again" asks the system and reads the answer at once.
+    // "Check Again", the prominent button (filled with the accent colour),
+    // asks the system and reads the answer at once.
+    QPushButton* checkAgain = button<QPushButton>(view->accessibilityCard()->footer(), QStringLiteral("Check Again"));
+    ASSERT_NE(checkAgain, nullptr);
+    EXPECT_EQ(checkAgain->palette().color(QPalette::Button), view->palette().color(QPalette::Highlight));
     const int reads = statusReads;
     status = AccessibilityStatus::granted();
-    button<QPushButton>(view->accessibilityCard()->footer(), QStringLiteral("Check Again"))->click();
+    checkAgain->click();
     EXPECT_EQ(prompts, 1);
     EXPECT_GT(statusReads, reads);
     EXPECT_EQ(view->accessibility(), AccessibilityStatus::granted());

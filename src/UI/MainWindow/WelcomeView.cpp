@@ -248,6 +248,11 @@ QWidget* WelcomeView::accessibilityFooter()
     auto* column = flushLayout<QVBoxLayout>(footer, 6);
     auto* checkAgain = new QPushButton(QStringLiteral("Check Again"));
     checkAgain->setDefault(true);
+    // The prominent kind: filled with the accent colour.
+    QPalette prominent = checkAgain->palette();
+    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
+    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    checkAgain->setPalette(prominent);
     checkAgain->setFont(Brand::font(11, QFont::Medium));
     checkAgain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(checkAgain, &QPushButton::clicked, this, [this] {
