@@ -77,7 +77,7 @@ shot_page() {
   import -window "$id" "docs/images/$page.png"
 }
 
-shot_about() { shot_page about 208; }
+shot_about() { shot_page about 197; }
 
 shot_settings() {
   local id
@@ -89,7 +89,7 @@ shot_settings() {
   import -window "$id" docs/images/settings.png
 }
 
-shot_shortcuts() { shot_page shortcuts 138; }
+shot_shortcuts() { shot_page shortcuts 133; }
 
 # The shelf over a demo history of a few hundred copies of every kind,
 # opened with the hot key that the settings hold.

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/Settings/AppSettings.h"
+#include "UI/Common/SymbolShortcutMenu.h"
 
 #include <QAction>
 #include <QCursor>
@@ -22,33 +23,37 @@ void run(const std::function<void()>& action)
     if (action) action();
 }
 
-// A clipboard drawn in the tray's colours when the icon theme has none.
-QIcon clipboardIcon()
+} // namespace
+
+QIcon StatusItemController::statusItemImage()
 {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("edit-paste"));
-    if (!themed.isNull()) return themed;
-    QPixmap pixmap(32, 32);
+    return themed.isNull() ? QIcon(drawnStatusItemImage()) : themed;
+}
+
+QPixmap StatusItemController::drawnStatusItemImage()
+{
+    // A 16-point clipboard at twice the pixels: the board and its clip,
+    // outlined. White, for the dark panels most desktops have.
+    constexpr int scale = 2;
+    QPixmap pixmap(16 * scale, 16 * scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2.5));
+    painter.scale(scale, scale);
+    painter.setPen(QPen(Qt::white, 1.25));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(6, 5, 20, 24), 3, 3);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(11, 2, 10, 6), 2, 2);
-    painter.drawLine(QPointF(11, 15), QPointF(21, 15));
-    painter.drawLine(QPointF(11, 21), QPointF(21, 21));
-    return QIcon(pixmap);
+    painter.drawRoundedRect(QRectF(3.5, 2.5, 9, 11), 2, 2);
+    painter.drawRoundedRect(QRectF(6, 1.5, 4, 3), 1.25, 1.25);
+    return pixmap;
 }
-
-} // namespace
 
 StatusItemController::StatusItemController(AppSettings& settings, Actions actions, bool showIcon, QObject* parent)
     : QObject(parent), m_settings(settings), m_actions(std::move(actions))
 {
     buildMenu();
     if (!showIcon) return;
-    m_statusItem = new QSystemTrayIcon(clipboardIcon(), this);
+    m_statusItem = new QSystemTrayIcon(statusItemImage(), this);
     m_statusItem->setToolTip(QStringLiteral("Kestrova"));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         Log::write(QStringLiteral("[Kestrova] status item has no button; menu bar entry unavailable"));
@@ -65,7 +70,7 @@ StatusItemController::~StatusItemController()
 
 void StatusItemController::buildMenu()
 {
-    m_menu = new QMenu(QStringLiteral("Kestrova"));
+    m_menu = new SymbolShortcutMenu(QStringLiteral("Kestrova"));
     m_accessibilityActionItem = m_menu->addAction(QString(), this, &StatusItemController::fixAccessibility);
     m_accessibilitySeparator = m_menu->addSeparator();
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "Core/Paste/AccessibilityStatus.h"
 
+#include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -50,6 +52,11 @@ class StatusItemController : public QObject {
     void refreshAccessibilityItems();
     void togglePauseHistory();
     void fixAccessibility();
+
+    // The theme's paste icon, else drawnStatusItemImage().
+    static QIcon statusItemImage();
+    // A clipboard outline on a 16-point square, at twice the pixels.
+    static QPixmap drawnStatusItemImage();
 
     // Wraps at spaces into lines of at most noteLineLength characters; a
     // longer word stands alone.

@@ -1,6 +1,7 @@
 #include "UI/MainWindow/AboutView.h"
 #include "Core/BuildInfo.h"
 #include "Core/Models/KestrovaConstants.h"
+#include "UI/MainWindow/BrandMark.h"
 #include "UI/MainWindow/MainButton.h"
 #include "UI/MainWindow/MainLinkButton.h"
 #include "ui/MainWindowFixture.h"
@@ -42,6 +43,33 @@ TEST_F(AboutViewTest, ShowsTheTextsAndOpensEachLink)
               (QList<QUrl>{KestrovaConstants::websiteURL(), KestrovaConstants::documentationURL(),
                            KestrovaConstants::supportURL(), KestrovaConstants::privacyPolicyURL()}));
     EXPECT_EQ(KestrovaConstants::supportURL().scheme(), QStringLiteral("mailto"));
+}
+
+TEST_F(AboutViewTest, TheFreeHeightIsSharedEquallyAboveTheMarkAndAboveTheFooter)
+{
+    AboutView view(services(updater), QStringLiteral("57"));
+    const auto* mark = view.findChild<BrandMark*>();
+    const auto* website = view.findChild<MainButton*>();
+    const auto* privacy = view.findChild<MainLinkButton*>();
+    ASSERT_TRUE(mark && website && privacy);
+    // The footer's first row is as high as its tallest part.
+    const auto footerTop = [&] {
+        int top = privacy->geometry().top();
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("All data stays on your Mac.")) top = qMin(top, label->y());
+        return top;
+    };
+    for (const int height : {540, 700}) {
+        SCOPED_TRACE(height);
+        view.resize(580, height);
+        view.show();
+        QCoreApplication::processEvents();
+        const int above = mark->y() - 30;
+        const int below = footerTop() - website->geometry().bottom() - 1;
+        EXPECT_GE(above, 12);
+        EXPECT_GE(below, 24);
+        EXPECT_NEAR(above, below, 1);
+    }
 }
 
 TEST_F(AboutViewTest, TheBuildsOwnNumbersReachThePageThroughTheController)

@@ -1,4 +1,5 @@
 #include "UI/MainWindow/MainMenuBar.h"
+#include "UI/Common/SymbolShortcutMenu.h"
 #include "ui/MainWindowFixture.h"
 
 #include <QApplication>
@@ -61,6 +62,29 @@ TEST_F(MainMenuBarTest, ThreeMenusWithTheirItemsAndLinuxShortcuts)
                   "Edit: Undo [Ctrl+Z], Redo [Ctrl+Shift+Z], -, Cut [Ctrl+X], Copy [Ctrl+C], Paste [Ctrl+V], "
                   "Select All [Ctrl+A]",
                   "Window: Close [Ctrl+W], Minimize [Ctrl+M]"}));
+}
+
+TEST_F(MainMenuBarTest, ItemsShowTheirKeysInShortcutSymbols)
+{
+    const QList<std::pair<QString, QString>> shown{
+        {"Kestrova", "Settings…\t⌘,"},
+        {"Kestrova", "Hide Kestrova\t⌘H"},
+        {"Kestrova", "Quit Kestrova\t⌘Q"},
+        {"Edit", "Undo\t⌘Z"},
+        {"Edit", "Redo\t⇧⌘Z"},
+        {"Edit", "Select All\t⌘A"},
+        {"Window", "Close\t⌘W"},
+        {"Window", "Minimize\t⌘M"},
+        {"Kestrova", "About Kestrova"},
+    };
+    for (const auto& [menu, text] : shown) {
+        SCOPED_TRACE(text.toStdString());
+        QAction* action = controller->menuBar()->item(menu, text.section(u'\t', 0, 0));
+        ASSERT_NE(action, nullptr);
+        auto* owner = qobject_cast<SymbolShortcutMenu*>(action->associatedObjects().constFirst());
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(owner->displayedText(action), text);
+    }
 }
 
 TEST_F(MainMenuBarTest, ApplicationItemsAndKeysReachTheirActions)

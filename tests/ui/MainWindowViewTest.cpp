@@ -1,13 +1,16 @@
 #include "UI/MainWindow/MainWindowView.h"
 #include "UI/Common/EasingCurves.h"
 #include "UI/MainWindow/AboutView.h"
+#include "UI/MainWindow/Brand.h"
 #include "UI/MainWindow/BrandMark.h"
 #include "UI/MainWindow/MainSidebar.h"
+#include "UI/MainWindow/MainSidebarDelegate.h"
 #include "UI/MainWindow/MainWindowModel.h"
 #include "UI/MainWindow/PlaceholderPage.h"
 #include "UI/MainWindow/WelcomeView.h"
 #include "ui/MainWindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
@@ -64,6 +67,9 @@ TEST_F(MainWindowViewTest, SidebarRowsWriteTheTabAndEveryChangeBuildsAFreshPage)
         titles << rows->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
     EXPECT_EQ(titles, (QStringList{"Welcome", "Shortcuts", "Settings", "About"}));
     EXPECT_EQ(view.sidebar()->width(), 200);
+    // Each row's capsule is its title's line with padding 7 above and below.
+    const int capsule = rows->visualRect(rows->model()->index(0, 0)).height() - MainSidebarDelegate::rowSpacing;
+    EXPECT_EQ(capsule, 7 + QFontMetrics(Brand::font(13)).height() + 7);
     EXPECT_NE(qobject_cast<WelcomeView*>(view.page()), nullptr);
 
     clickRow(MainTab::about);
@@ -136,6 +142,15 @@ TEST_F(MainWindowViewTest, ARowsHoverFillFadesInAndOutAsThePointerMovesAlong)
         },
         2000));
 
+    // The gap between two capsules belongs to neither: no hover, and a click there changes nothing.
+    const QPoint gap = centreOf(MainTab::settings) + QPoint(0, (MainSidebarDelegate::rowHeight() + 1) / 2 + 1);
+    ASSERT_EQ(rows->indexAt(gap).row(), int(MainTabs::allCases().indexOf(MainTab::settings)));
+    QTest::mouseMove(rows->viewport(), gap);
+    EXPECT_EQ(sidebar->hoveredTab(), std::nullopt);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, gap);
+    EXPECT_EQ(model.tab(), MainTab::welcome);
+    QTest::mouseMove(rows->viewport(), centreOf(MainTab::settings));
+
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(rows->viewport(), &leave);
     EXPECT_EQ(sidebar->hoveredTab(), std::nullopt);
@@ -176,8 +191,15 @@ TEST(BrandMarkTest, MeasuresFollowTheEdgeLength)
     EXPECT_DOUBLE_EQ(g.letterSize, 48);
     EXPECT_DOUBLE_EQ(g.shadowRadius, 7.68);
     EXPECT_DOUBLE_EQ(g.shadowDrop, 3.36);
-    BrandMark mark(28);
-    EXPECT_EQ(mark.size(), QSize(28, 28));
+    QWidget parent;
+    auto* mark = new BrandMark(28, &parent);
+    EXPECT_EQ(mark->size(), QSize(28, 28));
+    // On screen, yet hidden from screen readers.
+    parent.show();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().invisible);
+    EXPECT_TRUE(accessible->text(QAccessible::Name).isEmpty());
 }
 
 } // namespace

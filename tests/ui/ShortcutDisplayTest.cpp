@@ -25,6 +25,20 @@ TEST(ShortcutDisplayTest, DisplayStrings)
     }
 }
 
+TEST(ShortcutDisplayTest, MenuKeysReadInTheSameSymbols)
+{
+    const QList<std::pair<QKeySequence, QString>> cases{
+        {QKeySequence(Qt::CTRL | Qt::Key_Comma), "⌘,"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "⇧⌘Z"},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), "⌥⌘V"},
+        {QKeySequence(Qt::META | Qt::ALT | Qt::SHIFT | Qt::CTRL | Qt::Key_K), "⌃⌥⇧⌘K"},
+        {QKeySequence(Qt::Key_Space), "Space"},
+        {QKeySequence(), ""},
+    };
+    for (const auto& [keys, expected] : cases)
+        EXPECT_EQ(ShortcutDisplay::string(keys), expected) << keys.toString().toStdString();
+}
+
 TEST(ShortcutDisplayTest, TableHas99DistinctNamedKeys)
 {
     const auto& names = ShortcutDisplay::keyNames();

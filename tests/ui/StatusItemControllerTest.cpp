@@ -1,9 +1,11 @@
 #include "App/StatusItemController.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
+#include "UI/Common/SymbolShortcutMenu.h"
 #include "support/LogCapture.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,11 @@ TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDef
     settings.setHotkeyKeyCode(7);
     EXPECT_EQ(visibleItems(), (QStringList{"Open Kestrova", "Open Shelf [Ctrl+Alt+V]", "Pause Clipboard History",
                                            "Settings… [Ctrl+,]", "Check for Updates…", "-", "Quit Kestrova [Ctrl+Q]"}));
+    // Shown in the symbols every other shortcut of the program uses.
+    auto* menu = qobject_cast<SymbolShortcutMenu*>(controller->menu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Open Shelf"))), QStringLiteral("Open Shelf\t⌥⌘V"));
+    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Settings…"))), QStringLiteral("Settings…\t⌘,"));
     const QList<std::pair<QString, QString>> choices{{"Open Kestrova", "openMainWindow"},
                                                      {"Open Shelf", "togglePanel"},
                                                      {"Settings…", "openSettings"},
@@ -78,6 +85,31 @@ TEST_F(StatusItemControllerTest, WithoutATrayTheMissingEntryIsLoggedAndTheMenuIs
     EXPECT_TRUE(log.contains(QStringLiteral("[Kestrova] status item has no button; menu bar entry unavailable")))
         << log.lines().join(u'\n').toStdString();
     EXPECT_FALSE(trayless.menu()->actions().isEmpty());
+}
+
+TEST(StatusItemImageTest, TheDrawnClipboardIsABoardAndAClipOnASixteenPointSquare)
+{
+    const QImage image = StatusItemController::drawnStatusItemImage().toImage();
+    ASSERT_EQ(image.size(), QSize(32, 32)); // two pixels a point
+    const auto inked = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 128; };
+    struct Probe {
+        int x, y; // pixels, from the top left
+        bool ink;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {7, 16, true, "board, left side (x 3.5)"},
+        {24, 16, true, "board, right side (x 12.5)"},
+        {16, 27, true, "board, bottom (13.5 down)"},
+        {16, 16, false, "inside the board"},
+        {16, 3, true, "clip, top (1.5 down)"},
+        {12, 6, true, "clip, left side (x 6)"},
+        {2, 16, false, "left of the board"},
+        {16, 30, false, "below the board"},
+        {16, 0, false, "above the clip"},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(inked(probe.x, probe.y), probe.ink) << probe.what;
 }
 
 TEST_F(StatusItemControllerTest, AccessibilityItemsFollowTheStatusEachTimeTheMenuOpens)

@@ -4,6 +4,7 @@
 #include "UI/MainWindow/KeycapChip.h"
 #include "UI/MainWindow/MainButton.h"
 #include "UI/MainWindow/QuickStartStep.h"
+#include "UI/MainWindow/ToggleSwitch.h"
 #include "UI/MainWindow/WelcomeStatusCard.h"
 #include "ui/MainWindowFixture.h"
 
@@ -96,10 +97,14 @@ TEST_F(WelcomeViewTest, AccessibilityCardShowsEachStatusWithItsTextsAndFix)
     view->refreshAccessibility();
     EXPECT_TRUE(view->accessibilityCard()->detail().contains(QStringLiteral("1.3 (41)")));
 
-    // "Check Again" asks the system and reads the answer at once.
+    // "Check Again", the prominent button (filled with the accent colour),
+    // asks the system and reads the answer at once.
+    QPushButton* checkAgain = button<QPushButton>(view->accessibilityCard()->footer(), QStringLiteral("Check Again"));
+    ASSERT_NE(checkAgain, nullptr);
+    EXPECT_EQ(checkAgain->palette().color(QPalette::Button), view->palette().color(QPalette::Highlight));
     const int reads = statusReads;
     status = AccessibilityStatus::granted();
-    button<QPushButton>(view->accessibilityCard()->footer(), QStringLiteral("Check Again"))->click();
+    checkAgain->click();
     EXPECT_EQ(prompts, 1);
     EXPECT_GT(statusReads, reads);
     EXPECT_EQ(view->accessibility(), AccessibilityStatus::granted());
@@ -189,9 +194,14 @@ TEST_F(WelcomeViewTest, UpdatesCardWithoutAndWithAnUpdater)
     auto view = makeView(packaged);
     EXPECT_EQ(view->updatesCard()->detail(), QStringLiteral("New versions come from updates.kestrova.app and are "
                                                             "signature-checked before they install."));
-    auto* toggle = qobject_cast<QCheckBox*>(view->updatesCard()->footer());
+    // A switch beside its label, inside the card's footer.
+    auto* toggle = qobject_cast<ToggleSwitch*>(view->updatesToggle());
     ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(toggle->text(), QStringLiteral("Check automatically"));
+    EXPECT_TRUE(view->updatesCard()->footer()->isAncestorOf(toggle));
+    EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Check automatically"));
+    const QLabel* label = view->updatesCard()->footer()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Check automatically"));
     EXPECT_FALSE(toggle->isChecked());
     toggle->click();
     EXPECT_TRUE(backend.automaticallyChecksForUpdates());
@@ -208,6 +218,15 @@ TEST_F(WelcomeViewTest, QuickStartAndActions)
     for (const QuickStartStep* step : view->findChildren<QuickStartStep*>())
         steps << step->keys().join(u' ');
     EXPECT_EQ(steps, (QStringList{"⌘C", "⌥⌘V", "↩"})); // the default shelf shortcut
+    // The page ends 24 below the actions.
+    view->resize(580, 400);
+    view->show();
+    // Wrapped texts settle their heights over a few layout passes.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    const MainButton* open = button<MainButton>(view.get(), QStringLiteral("Open the Shelf"));
+    const QWidget* content = view->widget();
+    EXPECT_EQ(content->height() - open->mapTo(content, QPoint(0, open->height())).y(), 24);
     button<MainButton>(view.get(), QStringLiteral("Open the Shelf"))->click();
     EXPECT_EQ(shelfOpenings, 1);
     button<MainButton>(view.get(), QStringLiteral("View Documentation"))->click();

@@ -57,16 +57,34 @@ const QHash<quint32, QString>& keyNames()
     return names;
 }
 
-QString string(quint32 keyCode, quint32 carbonModifiers)
+namespace {
+
+// ⌃ ⌥ ⇧ ⌘, in that order, for the modifiers in the mask.
+QString modifierSymbols(quint32 carbonModifiers)
 {
-    const auto name = keyNames().constFind(keyCode);
-    if (name == keyNames().cend()) return {};
     QString text;
     if (carbonModifiers & control) text += QChar(0x2303);
     if (carbonModifiers & option) text += QChar(0x2325);
     if (carbonModifiers & shift) text += QChar(0x21E7);
     if (carbonModifiers & command) text += QChar(0x2318);
-    return text + *name;
+    return text;
+}
+
+} // namespace
+
+QString string(quint32 keyCode, quint32 carbonModifiers)
+{
+    const auto name = keyNames().constFind(keyCode);
+    if (name == keyNames().cend()) return {};
+    return modifierSymbols(carbonModifiers) + *name;
+}
+
+QString string(const QKeySequence& keys)
+{
+    if (keys.isEmpty()) return {};
+    const QKeyCombination combination = keys[0];
+    return modifierSymbols(carbonModifierFlags(combination.keyboardModifiers())) +
+           QKeySequence(combination.key()).toString(QKeySequence::PortableText);
 }
 
 QString stringOrDefault(quint32 keyCode, quint32 carbonModifiers)

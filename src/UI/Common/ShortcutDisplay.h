@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QKeySequence>
 #include <QString>
 #include <Qt>
 
@@ -15,6 +16,9 @@ QString string(quint32 keyCode, quint32 carbonModifiers);
 // The pages' reading of the stored shelf shortcut: its string, or the default
 // shortcut's when the key has no name.
 QString stringOrDefault(quint32 keyCode, quint32 carbonModifiers);
+// A menu item's keys in the same symbols: Ctrl+Shift+Z reads "⇧⌘Z", Ctrl+,
+// reads "⌘,". The empty string for an empty sequence.
+QString string(const QKeySequence& keys);
 } // namespace ShortcutDisplay
 
 // The Carbon mask of a key event's modifiers; every other flag is dropped.

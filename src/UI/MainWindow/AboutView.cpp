@@ -21,8 +21,10 @@ AboutView::AboutView(MainWindowServices services, QString buildNumber, QWidget* 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 30, 24, 24);
     column->setSpacing(0);
-    column->addStretch(1);
-    column->addSpacing(12);
+    // The free height goes half above the mark and half above the footer,
+    // each share at least its spacer's minimum.
+    column->addSpacerItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    column->setStretch(column->count() - 1, 1);
     column->addWidget(new BrandMark(96), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(new MainLabel(QStringLiteral("Kestrova"), 24, QFont::Bold), 0, Qt::AlignHCenter);
@@ -45,8 +47,8 @@ AboutView::AboutView(MainWindowServices services, QString buildNumber, QWidget* 
         linkButton(QStringLiteral("Contact Support"), QStringLiteral("envelope"), KestrovaConstants::supportURL()));
     column->addLayout(links);
     column->setAlignment(links, Qt::AlignHCenter);
-    column->addStretch(1);
-    column->addSpacing(24);
+    column->addSpacerItem(new QSpacerItem(0, 24, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    column->setStretch(column->count() - 1, 1);
 
     auto* privacy = new QHBoxLayout;
     privacy->setSpacing(6);

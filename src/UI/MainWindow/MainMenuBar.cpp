@@ -1,5 +1,7 @@
 #include "UI/MainWindow/MainMenuBar.h"
 
+#include "UI/Common/SymbolShortcutMenu.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,7 +34,8 @@ QList<ApplicationShortcut> MainMenuBar::applicationShortcuts(const Actions& acti
 MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m_actions(std::move(actions))
 {
     // Linux has no global application menu: the first menu carries the program's name.
-    QMenu* application = addMenu(QStringLiteral("Kestrova"));
+    QMenu* application = new SymbolShortcutMenu(QStringLiteral("Kestrova"), this);
+    addMenu(application);
     application->addAction(QStringLiteral("About Kestrova"), this, [this] { run(m_actions.showAbout); });
     application->addSeparator();
     application->addAction(QStringLiteral("Settings…"), settingsKeys, this, [this] { run(m_actions.showSettings); });
@@ -40,7 +43,8 @@ MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m
     application->addAction(QStringLiteral("Hide Kestrova"), hideKeys, this, [this] { run(m_actions.hide); });
     application->addAction(QStringLiteral("Quit Kestrova"), quitKeys, this, [this] { run(m_actions.quit); });
 
-    QMenu* edit = addMenu(QStringLiteral("Edit"));
+    QMenu* edit = new SymbolShortcutMenu(QStringLiteral("Edit"), this);
+    addMenu(edit);
     const struct {
         const char* title;
         QKeySequence keys;
@@ -76,7 +80,8 @@ MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m
             item->setEnabled(true);
     });
 
-    m_windowMenu = addMenu(QStringLiteral("Window"));
+    m_windowMenu = new SymbolShortcutMenu(QStringLiteral("Window"), this);
+    addMenu(m_windowMenu);
     m_windowMenu->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, [] {
         if (QWidget* active = QApplication::activeWindow()) active->close();
     });

@@ -47,7 +47,7 @@ MainSidebar::MainSidebar(MainWindowModel& model, const QString& versionLine, QWi
     m_rows->setAutoFillBackground(false);
     m_rows->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_rows->setAccessibleName(QStringLiteral("Pages"));
-    m_rows->setFixedHeight(m_tabs->rowCount() * (MainSidebarDelegate::rowHeight + MainSidebarDelegate::rowSpacing));
+    m_rows->setFixedHeight(m_tabs->rowCount() * (MainSidebarDelegate::rowHeight() + MainSidebarDelegate::rowSpacing));
     m_rows->viewport()->setCursor(Qt::PointingHandCursor);
     m_rows->viewport()->installEventFilter(this);
     column->addWidget(m_rows);
@@ -104,12 +104,25 @@ qreal MainSidebar::hoverProgress(int row) const
     return value.isValid() ? value.toReal() : 0.0;
 }
 
+int MainSidebar::rowAt(const QPoint& point) const
+{
+    const QModelIndex index = m_rows->indexAt(point);
+    if (!index.isValid()) return -1;
+    // The gap below a row's capsule belongs to no row.
+    const QRect capsule = m_rows->visualRect(index).adjusted(0, 0, 0, -MainSidebarDelegate::rowSpacing);
+    return capsule.contains(point) ? index.row() : -1;
+}
+
 bool MainSidebar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_rows->viewport()) {
         switch (event->type()) {
-        case QEvent::MouseMove:
-            setHoveredRow(m_rows->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row());
+        case QEvent::MouseMove: setHoveredRow(rowAt(static_cast<QMouseEvent*>(event)->position().toPoint())); break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            // Only a capsule takes clicks.
+            if (rowAt(static_cast<QMouseEvent*>(event)->position().toPoint()) < 0) return true;
             break;
         case QEvent::Leave: setHoveredRow(-1); break;
         default: break;

@@ -35,6 +35,8 @@ class MainSidebar : public QWidget {
 
   private:
     void select(MainTab tab);
+    // The row whose capsule holds the point; -1 for none.
+    int rowAt(const QPoint& point) const;
     void setHoveredRow(int row);
     qreal hoverProgress(int row) const;
 

@@ -37,7 +37,13 @@ void MainSidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
+int MainSidebarDelegate::rowHeight()
+{
+    // Semibold and regular share one line height.
+    return 7 + QFontMetrics(Brand::font(13)).height() + 7;
+}
+
 QSize MainSidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {176, rowHeight + rowSpacing};
+    return {176, rowHeight() + rowSpacing};
 }

@@ -7,9 +7,10 @@
 class MainSidebarDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
-    static constexpr int rowHeight = 32;
     // The gap below each row.
     static constexpr int rowSpacing = 3;
+    // A row's capsule: the title's line with padding 7 above and below.
+    static int rowHeight();
 
     using QStyledItemDelegate::QStyledItemDelegate;
 

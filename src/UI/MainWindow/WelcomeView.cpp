@@ -13,10 +13,10 @@
 #include "UI/MainWindow/MainLabel.h"
 #include "UI/MainWindow/MainSectionTitle.h"
 #include "UI/MainWindow/QuickStartStep.h"
+#include "UI/MainWindow/ToggleSwitch.h"
 #include "UI/MainWindow/WelcomeHero.h"
 #include "UI/MainWindow/WelcomeStatusCard.h"
 
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int actionsShadowRoom = 12;
 
 const QColor green = QColor::fromRgb(52, 199, 89);
 const QColor orange = QColor::fromRgb(255, 149, 0);
@@ -58,7 +60,8 @@ WelcomeView::WelcomeView(MainWindowServices services, QWidget* parent)
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 30, 24, 24);
+    // 24 below the actions, 12 of them inside the actions' row (their shadow's room).
+    column->setContentsMargins(24, 30, 24, 24 - actionsShadowRoom);
     column->setSpacing(22);
     column->addWidget(makeHero());
     column->addWidget(makeStatusRow());
@@ -213,7 +216,7 @@ QWidget* WelcomeView::makeActions()
 {
     auto* block = new QWidget;
     auto* row = new QHBoxLayout(block);
-    row->setContentsMargins(0, 0, 0, 12); // room for the primary button's shadow
+    row->setContentsMargins(0, 0, 0, actionsShadowRoom); // the primary button's shadow draws there
     row->setSpacing(10);
     auto* openShelf = new MainButton(MainButton::Style::primary, QStringLiteral("Open the Shelf"));
     connect(openShelf, &QAbstractButton::clicked, this, [this] {
@@ -245,6 +248,11 @@ QWidget* WelcomeView::accessibilityFooter()
     auto* column = flushLayout<QVBoxLayout>(footer, 6);
     auto* checkAgain = new QPushButton(QStringLiteral("Check Again"));
     checkAgain->setDefault(true);
+    // The prominent kind: filled with the accent colour.
+    QPalette prominent = checkAgain->palette();
+    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
+    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    checkAgain->setPalette(prominent);
     checkAgain->setFont(Brand::font(11, QFont::Medium));
     checkAgain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(checkAgain, &QPushButton::clicked, this, [this] {
@@ -270,19 +278,24 @@ void WelcomeView::showUpdates()
                                   QStringLiteral("Updates are only available in the packaged Kestrova.app."), nullptr);
         return;
     }
-    auto* toggle = qobject_cast<QCheckBox*>(m_updatesCard->footer());
-    if (!toggle) {
-        toggle = new QCheckBox(QStringLiteral("Check automatically"));
-        toggle->setFont(Brand::font(11));
-        connect(toggle, &QCheckBox::toggled, &updater, &UpdaterService::setAutomaticallyChecksForUpdates);
+    QWidget* footer = m_updatesToggle ? m_updatesCard->footer() : nullptr;
+    if (!footer) {
+        // The label, then a small on/off switch.
+        footer = new QWidget;
+        auto* row = flushLayout<QHBoxLayout>(footer, 8);
+        row->addWidget(new MainLabel(QStringLiteral("Check automatically"), 11));
+        m_updatesToggle = new ToggleSwitch(QStringLiteral("Check automatically"));
+        row->addWidget(m_updatesToggle);
+        row->addStretch();
+        connect(m_updatesToggle, &QCheckBox::toggled, &updater, &UpdaterService::setAutomaticallyChecksForUpdates);
     }
-    const QSignalBlocker quiet(toggle);
-    toggle->setChecked(updater.automaticallyChecksForUpdates());
+    const QSignalBlocker quiet(m_updatesToggle);
+    m_updatesToggle->setChecked(updater.automaticallyChecksForUpdates());
     m_updatesCard->setContent(QStringLiteral("arrow.triangle.2.circlepath"), Brand::violet(),
                               QStringLiteral("Auto-updates"),
                               QStringLiteral("New versions come from ") + updater.updateFeedHost() +
                                   QStringLiteral(" and are signature-checked before they install."),
-                              toggle);
+                              footer);
 }
 
 void WelcomeView::showHistoryCount(qsizetype count)

@@ -2,6 +2,8 @@
 #include "Core/Paste/AccessibilityStatus.h"
 #include "UI/MainWindow/MainWindowServices.h"
 
+#include <QCheckBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QUrl>
 
@@ -41,6 +43,8 @@ class WelcomeView : public QScrollArea {
     WelcomeStatusCard* updatesCard() const { return m_updatesCard; }
     WelcomeStatusCard* historyCard() const { return m_historyCard; }
     QuickStartStep* shelfStep() const { return m_shelfStep; }
+    // The updates card's switch; null without an updater.
+    QCheckBox* updatesToggle() const { return m_updatesToggle; }
     // The history card's figure and its words ("item captured" / "items captured").
     QString historyCountText() const;
     QString historyCountWords() const;
@@ -64,6 +68,7 @@ class WelcomeView : public QScrollArea {
     WelcomeStatusCard* m_updatesCard = nullptr;
     WelcomeStatusCard* m_historyCard = nullptr;
     QuickStartStep* m_shelfStep = nullptr;
+    QPointer<QCheckBox> m_updatesToggle;
     QLabel* m_countFigure = nullptr;
     QLabel* m_countWords = nullptr;
     QTimer* m_refreshTimer;
