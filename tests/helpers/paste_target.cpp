@@ -15,13 +15,14 @@
 #include <X11/keysym.h>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 // A window manager maps the window before its frame: focusing it then fails
-// with BadMatch, which must not end the program (the next Expose retries).
+// with BadMatch, which must not end the program (it is asked for again).
 int ignoreErrors(Display*, XErrorEvent*)
 {
     return 0;
@@ -134,13 +135,24 @@ int main(int argc, char** argv)
     XSetErrorHandler(ignoreErrors);
     XMapRaised(display, window);
 
-    bool ready = false;
+    bool ready = false, mapped = false;
     for (;;) {
+        // Until the focus has arrived, it is asked for again every 200 ms: a
+        // window manager busy managing the window can drop an early request.
+        if (!ready && mapped && !XPending(display)) {
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            if (::poll(&connection, 1, 200) == 0) {
+                XSetInputFocus(display, window, RevertToParent, CurrentTime);
+                XFlush(display);
+                continue;
+            }
+        }
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
         case MapNotify:
         case Expose:
+            mapped = true;
             if (!ready) XSetInputFocus(display, window, RevertToParent, CurrentTime);
             break;
         case FocusIn:
