@@ -274,6 +274,32 @@ TEST_F(PanelControllerTest, HotKeyDuringTheSlideDownSlidesBackUpAndTheInterrupte
     EXPECT_FALSE(visible());
 }
 
+TEST_F(PanelControllerTest, HotKeyDuringTheSlideDownKeepsThePasteTargetWhileTheShelfStillHasTheFocus)
+{
+    make({text(QStringLiteral("first"), t0 + 1)});
+    showAndSettle();
+    ASSERT_EQ(controller->previousApp(), editor());
+    // On X11 the shelf is the active window until it is gone.
+    const RunningApplication shelf{workspace.ownProcessIdentifier, QStringLiteral("local.kestrova"),
+                                   QStringLiteral("Kestrova"), quint64(controller->panel()->winId())};
+    workspace.frontmost = shelf;
+    controller->hide();
+    slideTo(PanelController::slideDurationMs / 2);
+
+    controller->toggle();
+    EXPECT_EQ(controller->previousApp(), editor());
+
+    // Another window of this program in front is no paste target.
+    finishSlide();
+    controller->toggle();
+    finishSlide();
+    ASSERT_FALSE(visible());
+    workspace.frontmost = RunningApplication{workspace.ownProcessIdentifier, QStringLiteral("local.kestrova"),
+                                             QStringLiteral("Kestrova"), shelf.window + 1};
+    controller->show();
+    EXPECT_FALSE(controller->previousApp().has_value());
+}
+
 TEST_F(PanelControllerTest, StatusItemHidesAndShowsButNeverReversesASlideDown)
 {
     make();

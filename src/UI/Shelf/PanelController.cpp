@@ -128,9 +128,16 @@ void PanelController::show()
         return;
     }
 
-    m_previousApp = m_platform.workspace.frontmostApplication();
-    if (m_previousApp && m_previousApp->processIdentifier == m_platform.workspace.currentProcessIdentifier())
-        m_previousApp.reset();
+    std::optional<RunningApplication> front = m_platform.workspace.frontmostApplication();
+    if (front && front->processIdentifier == m_platform.workspace.currentProcessIdentifier()) {
+        // The shelf itself is in front only while it slides down (on X11 it
+        // keeps the focus until it is gone): the application it was opened
+        // over is still the one to paste into.
+        const bool shelfInFront = m_panel && front->window != 0 && front->window == quint64(m_panel->winId());
+        if (!shelfInFront) m_previousApp.reset();
+    } else {
+        m_previousApp = std::move(front);
+    }
     if (m_copyHUD) m_copyHUD->dismiss();
 
     const int height = PanelFrames::clampedHeight(screen->visibleFrame, m_settings.panelHeight());
