@@ -226,6 +226,26 @@ TEST_F(PanelControllerTest, HideClearsSearchAndSelectionAnnouncesItselfAndOrders
     EXPECT_EQ(frame(), QRect(0, 1080, 1920, 360));
 }
 
+TEST_F(PanelControllerTest, ClosingTheWindowSlidesTheShelfAwayAsAHideDoes)
+{
+    make({text(QStringLiteral("one"), t0 + 1)});
+    showAndSettle();
+    store->setSearchQuery(QStringLiteral("one"));
+    QSignalSpy willHide(&AppNotifications::shared(), &AppNotifications::kestrovaPanelWillHide);
+
+    // What the window manager's close (Alt+F4) does.
+    EXPECT_FALSE(controller->panel()->close());
+    EXPECT_EQ(willHide.count(), 1);
+    EXPECT_TRUE(controller->isHiding());
+    EXPECT_TRUE(store->searchQuery().isEmpty());
+    finishSlide();
+    EXPECT_FALSE(visible());
+
+    controller->show();
+    EXPECT_TRUE(visible());
+    EXPECT_TRUE(store->searchQuery().isEmpty());
+}
+
 TEST_F(PanelControllerTest, HideDuringTheSlideUpGoesDownFromWhereThePanelIs)
 {
     make();

@@ -15,4 +15,12 @@ class KestrovaPanel : public FramelessPanel {
 
     // Puts the view that fills the panel and follows its size.
     void setContentView(QWidget* view);
+
+  signals:
+    // The window manager was asked to close the shelf (Alt+F4, its window
+    // menu): the panel stays, and its owner slides it away.
+    void closeRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 };

@@ -77,6 +77,7 @@ KestrovaPanel& PanelController::ensurePanel()
 {
     if (m_panel) return *m_panel;
     m_panel = std::make_unique<KestrovaPanel>();
+    connect(m_panel.get(), &KestrovaPanel::closeRequested, this, &PanelController::hide);
     m_rootView = new PanelRootView(m_store, *this);
     m_panel->setContentView(m_rootView);
     m_slide = new QPropertyAnimation(m_panel.get(), "geometry", this);
