@@ -153,6 +153,8 @@ TEST_F(PanelControllerTest, ShelfSlidesUpFromBelowTheScreenUnderThePointerOntoIt
         const QRect screen = c.layout.targetScreen()->frame;
         EXPECT_EQ(frame().y(), screen.y() + screen.height()) << "it ends just below its screen";
     }
+    // Only the slides move it: the window manager is asked once to keep it in place.
+    EXPECT_EQ(workspace.windowsKeptInPlace, QList<quint64>{quint64(controller->panel()->winId())});
 }
 
 TEST_F(PanelControllerTest, ShowSelectsTheFirstItemClosesThePreviewAndRemembersTheFrontApplication)

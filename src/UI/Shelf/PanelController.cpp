@@ -78,6 +78,8 @@ KestrovaPanel& PanelController::ensurePanel()
     if (m_panel) return *m_panel;
     m_panel = std::make_unique<KestrovaPanel>();
     connect(m_panel.get(), &KestrovaPanel::closeRequested, this, &PanelController::hide);
+    // Only the slides move the shelf; the window is made here, before it maps.
+    m_platform.workspace.keepInPlace(quint64(m_panel->winId()));
     m_rootView = new PanelRootView(m_store, *this);
     m_panel->setContentView(m_rootView);
     m_slide = new QPropertyAnimation(m_panel.get(), "geometry", this);
