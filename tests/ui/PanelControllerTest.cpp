@@ -153,7 +153,7 @@ TEST_F(PanelControllerTest, ShelfSlidesUpFromBelowTheScreenUnderThePointerOntoIt
         const QRect screen = c.layout.targetScreen()->frame;
         EXPECT_EQ(frame().y(), screen.y() + screen.height()) << "it ends just below its screen";
     }
-    // Only the slides move it: the window manager is asked once to keep it in place.
+    // Only the slides move it: the window manager is asked once to keep its window in place.
     EXPECT_EQ(workspace.windowsKeptInPlace, QList<quint64>{quint64(controller->panel()->winId())});
 }
 
@@ -228,24 +228,27 @@ TEST_F(PanelControllerTest, HideClearsSearchAndSelectionAnnouncesItselfAndOrders
     EXPECT_EQ(frame(), QRect(0, 1080, 1920, 360));
 }
 
-TEST_F(PanelControllerTest, ClosingTheWindowSlidesTheShelfAwayAsAHideDoes)
+TEST_F(PanelControllerTest, ClosingTheWindowHidesTheShelfAsAHideDoesAndItsNextWindowIsKeptInPlaceToo)
 {
     make({text(QStringLiteral("one"), t0 + 1)});
     showAndSettle();
+    ASSERT_EQ(workspace.windowsKeptInPlace, QList<quint64>{quint64(controller->panel()->winId())});
     store->setSearchQuery(QStringLiteral("one"));
     QSignalSpy willHide(&AppNotifications::shared(), &AppNotifications::kestrovaPanelWillHide);
 
-    // What the window manager's close (Alt+F4) does.
-    EXPECT_FALSE(controller->panel()->close());
+    // What the window manager's close (Alt+F4) and quitting do; the close is
+    // never refused, or it would stop the quit.
+    EXPECT_TRUE(controller->panel()->close());
+    EXPECT_FALSE(visible());
     EXPECT_EQ(willHide.count(), 1);
-    EXPECT_TRUE(controller->isHiding());
     EXPECT_TRUE(store->searchQuery().isEmpty());
     finishSlide();
-    EXPECT_FALSE(visible());
+    EXPECT_FALSE(controller->isHiding());
 
     controller->show();
     EXPECT_TRUE(visible());
     EXPECT_TRUE(store->searchQuery().isEmpty());
+    EXPECT_EQ(workspace.windowsKeptInPlace.last(), quint64(controller->panel()->winId()));
 }
 
 TEST_F(PanelControllerTest, HideDuringTheSlideUpGoesDownFromWhereThePanelIs)

@@ -25,8 +25,8 @@ void KestrovaPanel::setContentView(QWidget* view)
 
 void KestrovaPanel::closeEvent(QCloseEvent* event)
 {
-    // A closed window would vanish behind its controller's back, keeping the
-    // search and the selection that every hide clears.
-    event->ignore();
-    emit closeRequested();
+    // Closed behind its controller's back, the shelf would keep the search
+    // and the selection that every hide clears.
+    emit closing();
+    FramelessPanel::closeEvent(event);
 }

@@ -17,9 +17,10 @@ class KestrovaPanel : public FramelessPanel {
     void setContentView(QWidget* view);
 
   signals:
-    // The window manager was asked to close the shelf (Alt+F4, its window
-    // menu): the panel stays, and its owner slides it away.
-    void closeRequested();
+    // The window is being closed: by the window manager (Alt+F4, its window
+    // menu) or by the application as it quits. The close goes ahead (a
+    // refused one would stop the quit); the owner does what its hide does.
+    void closing();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

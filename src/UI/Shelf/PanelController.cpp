@@ -77,9 +77,7 @@ KestrovaPanel& PanelController::ensurePanel()
 {
     if (m_panel) return *m_panel;
     m_panel = std::make_unique<KestrovaPanel>();
-    connect(m_panel.get(), &KestrovaPanel::closeRequested, this, &PanelController::hide);
-    // Only the slides move the shelf; the window is made here, before it maps.
-    m_platform.workspace.keepInPlace(quint64(m_panel->winId()));
+    connect(m_panel.get(), &KestrovaPanel::closing, this, &PanelController::hide);
     m_rootView = new PanelRootView(m_store, *this);
     m_panel->setContentView(m_rootView);
     m_slide = new QPropertyAnimation(m_panel.get(), "geometry", this);
@@ -163,6 +161,12 @@ void PanelController::show()
     setPreviewShown(false);
     // A compositing manager may have started or stopped since the last show.
     if (m_rootView) m_rootView->setCompositing(m_platform.workspace.isCompositing());
+    // Only the slides move the shelf. A close destroys the native window:
+    // each new one is set up before it maps.
+    if (const auto window = quint64(panel.winId()); window != m_windowKeptInPlace) {
+        m_platform.workspace.keepInPlace(window);
+        m_windowKeptInPlace = window;
+    }
     panel.show();
     panel.raise();
     panel.activateWindow();
