@@ -43,6 +43,10 @@ class Workspace {
     virtual qint64 currentProcessIdentifier() const = 0;
     // A compositing manager draws the screen, so windows can be translucent.
     virtual bool isCompositing() { return false; }
+    // Asks the window manager to leave one of this program's windows where
+    // the program puts it: the user can neither move, resize, maximise nor
+    // minimise it (closing stays allowed). Call before the window is shown.
+    virtual void keepInPlace(quint64 window) { Q_UNUSED(window); }
 
     // The frontmost application is this one (same process, else same window).
     bool isActive(const RunningApplication& application);

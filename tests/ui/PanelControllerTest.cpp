@@ -153,6 +153,8 @@ TEST_F(PanelControllerTest, ShelfSlidesUpFromBelowTheScreenUnderThePointerOntoIt
         const QRect screen = c.layout.targetScreen()->frame;
         EXPECT_EQ(frame().y(), screen.y() + screen.height()) << "it ends just below its screen";
     }
+    // Only the slides move it: the window manager is asked once to keep its window in place.
+    EXPECT_EQ(workspace.windowsKeptInPlace, QList<quint64>{quint64(controller->panel()->winId())});
 }
 
 TEST_F(PanelControllerTest, ShowSelectsTheFirstItemClosesThePreviewAndRemembersTheFrontApplication)
@@ -226,6 +228,29 @@ TEST_F(PanelControllerTest, HideClearsSearchAndSelectionAnnouncesItselfAndOrders
     EXPECT_EQ(frame(), QRect(0, 1080, 1920, 360));
 }
 
+TEST_F(PanelControllerTest, ClosingTheWindowHidesTheShelfAsAHideDoesAndItsNextWindowIsKeptInPlaceToo)
+{
+    make({text(QStringLiteral("one"), t0 + 1)});
+    showAndSettle();
+    ASSERT_EQ(workspace.windowsKeptInPlace, QList<quint64>{quint64(controller->panel()->winId())});
+    store->setSearchQuery(QStringLiteral("one"));
+    QSignalSpy willHide(&AppNotifications::shared(), &AppNotifications::kestrovaPanelWillHide);
+
+    // What the window manager's close (Alt+F4) and quitting do; the close is
+    // never refused, or it would stop the quit.
+    EXPECT_TRUE(controller->panel()->close());
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(willHide.count(), 1);
+    EXPECT_TRUE(store->searchQuery().isEmpty());
+    finishSlide();
+    EXPECT_FALSE(controller->isHiding());
+
+    controller->show();
+    EXPECT_TRUE(visible());
+    EXPECT_TRUE(store->searchQuery().isEmpty());
+    EXPECT_EQ(workspace.windowsKeptInPlace.last(), quint64(controller->panel()->winId()));
+}
+
 TEST_F(PanelControllerTest, HideDuringTheSlideUpGoesDownFromWhereThePanelIs)
 {
     make();
@@ -272,6 +297,32 @@ TEST_F(PanelControllerTest, HotKeyDuringTheSlideDownSlidesBackUpAndTheInterrupte
     controller->toggle();
     finishSlide();
     EXPECT_FALSE(visible());
+}
+
+TEST_F(PanelControllerTest, HotKeyDuringTheSlideDownKeepsThePasteTargetWhileTheShelfStillHasTheFocus)
+{
+    make({text(QStringLiteral("first"), t0 + 1)});
+    showAndSettle();
+    ASSERT_EQ(controller->previousApp(), editor());
+    // On X11 the shelf is the active window until it is gone.
+    const RunningApplication shelf{workspace.ownProcessIdentifier, QStringLiteral("local.kestrova"),
+                                   QStringLiteral("Kestrova"), quint64(controller->panel()->winId())};
+    workspace.frontmost = shelf;
+    controller->hide();
+    slideTo(PanelController::slideDurationMs / 2);
+
+    controller->toggle();
+    EXPECT_EQ(controller->previousApp(), editor());
+
+    // Another window of this program in front is no paste target.
+    finishSlide();
+    controller->toggle();
+    finishSlide();
+    ASSERT_FALSE(visible());
+    workspace.frontmost = RunningApplication{workspace.ownProcessIdentifier, QStringLiteral("local.kestrova"),
+                                             QStringLiteral("Kestrova"), shelf.window + 1};
+    controller->show();
+    EXPECT_FALSE(controller->previousApp().has_value());
 }
 
 TEST_F(PanelControllerTest, StatusItemHidesAndShowsButNeverReversesASlideDown)

@@ -81,6 +81,35 @@ TEST(PinboardEditorViewTest, TheRingFollowsTheModelsColourAndADotSetsIt)
     EXPECT_FALSE(form.view->colorDot(PinboardColor::orange)->isRinged());
 }
 
+TEST(PinboardEditorViewTest, ColourDotsStandEightApartWithTheirRingCentredThreePointsBeyondThem)
+{
+    PinboardColorDot dot(PinboardColor::red);
+    dot.setRinged(true);
+    QImage image(dot.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    dot.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QPoint centre(dot.width() / 2, dot.height() / 2);
+    // The 18-point dot ends 9 points out; the ring's 2-point line runs from 11 to 13.
+    const auto alphaAt = [&](int dx) { return qAlpha(image.pixel(centre.x() + dx, centre.y())); };
+    EXPECT_GT(alphaAt(8), 200) << "the dot";
+    EXPECT_LT(alphaAt(9) + alphaAt(10), 60) << "clear between the dot and the ring";
+    EXPECT_GT(alphaAt(11), 150) << "the ring";
+    EXPECT_GT(alphaAt(12), 150) << "the ring";
+
+    // In the form the dots stand 8 apart, 12 + 2 points below the field and above the buttons.
+    EditorForm form(PinboardEditorModel::Mode::forCreate());
+    const auto dotRect = [&](PinboardColor color) {
+        const PinboardColorDot* button = form.view->colorDot(color);
+        const int outset = (button->width() - PinboardColorDot::dotSize) / 2;
+        return button->geometry().adjusted(outset, outset, -outset, -outset);
+    };
+    const QRect blue = dotRect(PinboardColor::blue), red = dotRect(PinboardColor::red);
+    EXPECT_EQ(blue.height(), PinboardColorDot::dotSize);
+    EXPECT_EQ(red.left() - (blue.right() + 1), 8);
+    EXPECT_EQ(blue.top() - form.view->nameField()->geometry().bottom() - 1, 14);
+    EXPECT_EQ(form.view->cancelButton()->geometry().top() - blue.bottom() - 1, 14);
+}
+
 TEST(PinboardEditorPresenterTest, ThePanelHangsSixPointsBelowItsAnchorInsideTheShelf)
 {
     const QRect shelf(0, 700, 1920, 360);

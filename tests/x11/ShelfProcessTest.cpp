@@ -8,6 +8,7 @@
 #include "x11/ShelfProcessFixture.h"
 #include "x11/X11TestSupport.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -112,6 +113,49 @@ TEST_F(ShelfProcessTest, EscapeClosesOneLayerPerPressAndAClickOnAnotherWindowHid
                          QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")}));
     EXPECT_TRUE(shelfHides());
     EXPECT_TRUE(target->lines().filter(QStringLiteral("PASTE")).isEmpty());
+}
+
+// On X11 the shelf keeps the keyboard focus while it slides down: brought
+// back then, it finds itself in front, and must still paste into the window
+// it was first opened over.
+TEST_F(ShelfProcessTest, TheShelfBroughtBackDuringItsSlideDownStillPastesIntoTheApplicationBelow)
+{
+    copy(QStringLiteral("only copy"));
+    startTarget();
+
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    // Escape starts the slide-down; the hot key right after it reverses it.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("ctrl+alt+v")}));
+    ASSERT_TRUE(shelfStays());
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_EQ(nextPaste().text, QStringLiteral("only copy")) << kestrova->output().toStdString();
+}
+
+// The window manager's own ways with windows (Alt+drag, its window menu,
+// Alt+F4) must not move the shelf or close it behind its controller's back.
+TEST_F(ShelfProcessTest, TheWindowManagerCannotMoveTheShelfAndItsCloseIsAHide)
+{
+    copy(QStringLiteral("only copy"));
+    startTarget();
+
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    const QString shelf = visibleShelf();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), shelf, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    ASSERT_TRUE(xprop.waitForFinished(5000));
+    const QString actions = QString::fromUtf8(xprop.readAllStandardOutput());
+    EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
+    for (const char* refused : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"})
+        EXPECT_FALSE(actions.contains(QLatin1String(refused))) << actions.toStdString();
+
+    // A search that finds nothing, then the window manager's close.
+    ASSERT_TRUE(key(QStringLiteral("z")));
+    ASSERT_TRUE(key(QStringLiteral("alt+F4")));
+    EXPECT_TRUE(shelfHides());
+    // Like every hide it cleared the search: the copy is there to paste again.
+    ASSERT_TRUE(openShelf());
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    EXPECT_EQ(nextPaste().text, QStringLiteral("only copy")) << kestrova->output().toStdString();
 }
 
 } // namespace

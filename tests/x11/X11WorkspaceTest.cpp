@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace X11TestSupport;
@@ -129,6 +130,37 @@ TEST_F(X11WorkspaceTest, TerminationIsJudgedByProcessOrWindow)
     EXPECT_TRUE(waitUntil([&] { return workspace->isTerminated(anonymous); }));
     EXPECT_FALSE(workspace->activate(anonymous)); // nothing left to activate
     EXPECT_FALSE(workspace->openSystemSettings(QUrl(QStringLiteral("settings://accessibility"))));
+}
+
+TEST_F(X11WorkspaceTest, AWindowKeptInPlaceCannotBeMovedResizedOrMaximisedButCanBeClosed)
+{
+    XcbClient x;
+    const auto allowedActions = [&](xcb_window_t window) {
+        QByteArrayList names;
+        const std::optional<QByteArray> atoms = x.property(window, x.atom("_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
+        if (!atoms) return names;
+        QList<xcb_atom_t> list(atoms->size() / 4);
+        std::memcpy(list.data(), atoms->constData(), size_t(list.size()) * 4);
+        return x.atomNames(list);
+    };
+    QWidget free(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    QWidget kept(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    workspace->keepInPlace(quint64(kept.winId()));
+    for (QWidget* window : {&free, &kept}) {
+        window->resize(300, 100);
+        window->show();
+    }
+    const auto keptWindow = xcb_window_t(kept.winId()), freeWindow = xcb_window_t(free.winId());
+    ASSERT_TRUE(
+        waitUntil([&] { return !allowedActions(keptWindow).isEmpty() && !allowedActions(freeWindow).isEmpty(); }));
+    // The window manager offers a frameless window everything by default.
+    EXPECT_TRUE(allowedActions(freeWindow).contains("_NET_WM_ACTION_MOVE"));
+
+    const QByteArrayList actions = allowedActions(keptWindow);
+    for (const char* refused : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(actions.contains(refused)) << refused;
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE"));
 }
 
 TEST_F(X11WorkspaceTest, KestrovaIsFrontmostOnlyWhileItsWindowIsShownAndActive)

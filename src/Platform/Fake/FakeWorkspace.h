@@ -24,6 +24,7 @@ class FakeWorkspace final : public Workspace {
     QList<RunningApplication> activations;
     QList<QUrl> openedURLs;
     QList<QUrl> settingsPanesRequested;
+    QList<quint64> windowsKeptInPlace;
 
     std::optional<RunningApplication> frontmostApplication() override { return frontmost; }
     bool activate(const RunningApplication& application) override;
@@ -36,4 +37,5 @@ class FakeWorkspace final : public Workspace {
     std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) override;
     qint64 currentProcessIdentifier() const override { return ownProcessIdentifier; }
     bool isCompositing() override { return compositing; }
+    void keepInPlace(quint64 window) override { windowsKeptInPlace.append(window); }
 };

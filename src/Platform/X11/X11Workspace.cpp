@@ -209,6 +209,22 @@ qint64 X11Workspace::currentProcessIdentifier() const
     return QCoreApplication::applicationPid();
 }
 
+void X11Workspace::keepInPlace(quint64 window)
+{
+    if (!m_x.isConnected() || window == 0) return;
+    // Qt gives a frameless window every Motif function, so window managers
+    // let the user drag, resize or maximise it (Alt+drag, the window menu).
+    constexpr quint32 functionsAndDecorations = 1 | 2, closeOnly = 1u << 5, noDecorations = 0;
+    const quint32 hints[5] = {functionsAndDecorations, closeOnly, noDecorations, 0, 0};
+    const xcb_atom_t motif = m_x.atom("_MOTIF_WM_HINTS");
+    // On Qt's connection: there it follows the window's creation and the
+    // hints Qt queued with it, which it would otherwise overwrite.
+    xcb_connection_t* qt = XcbClient::qtConnection();
+    xcb_connection_t* c = qt ? qt : m_x.connection();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), motif, motif, 32, 5, hints);
+    xcb_flush(c);
+}
+
 bool X11Workspace::isCompositing()
 {
     if (!m_x.isConnected()) return false;

@@ -22,6 +22,8 @@ class X11Workspace final : public Workspace {
     qint64 currentProcessIdentifier() const override;
     // Someone owns the screen's _NET_WM_CM_Sn selection.
     bool isCompositing() override;
+    // Motif window-manager hints: no decorations, close as the only function.
+    void keepInPlace(quint64 window) override;
 
     // The application of one top-level window.
     RunningApplication applicationForWindow(xcb_window_t window);

@@ -138,6 +138,12 @@ void XcbClient::sync()
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
+xcb_connection_t* XcbClient::qtConnection()
+{
+    QNativeInterface::QX11Application* x11 = qtX11();
+    return x11 ? x11->connection() : nullptr;
+}
+
 bool XcbClient::isQtWindow(xcb_window_t window)
 {
     QNativeInterface::QX11Application* x11 = qtX11();

@@ -48,6 +48,9 @@ class XcbClient {
     // The window was created by this process's Qt connection (Qt owns the
     // clipboard through such a window, and Kestrova's own windows are such).
     static bool isQtWindow(xcb_window_t window);
+    // Qt's own connection; none off X11. Requests about Qt's windows sent
+    // there come after what Qt has queued for them.
+    static xcb_connection_t* qtConnection();
 
   private:
     void remember(xcb_atom_t atom, const QByteArray& name);

@@ -1,5 +1,6 @@
 #include "UI/Shelf/KestrovaPanel.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 KestrovaPanel::KestrovaPanel(QWidget* parent)
@@ -20,4 +21,12 @@ void KestrovaPanel::setContentView(QWidget* view)
     }
     m_contentView = view;
     if (view) layout()->addWidget(view);
+}
+
+void KestrovaPanel::closeEvent(QCloseEvent* event)
+{
+    // Closed behind its controller's back, the shelf would keep the search
+    // and the selection that every hide clears.
+    emit closing();
+    FramelessPanel::closeEvent(event);
 }

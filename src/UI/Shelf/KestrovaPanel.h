@@ -15,4 +15,13 @@ class KestrovaPanel : public FramelessPanel {
 
     // Puts the view that fills the panel and follows its size.
     void setContentView(QWidget* view);
+
+  signals:
+    // The window is being closed: by the window manager (Alt+F4, its window
+    // menu) or by the application as it quits. The close goes ahead (a
+    // refused one would stop the quit); the owner does what its hide does.
+    void closing();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 };

@@ -77,6 +77,7 @@ KestrovaPanel& PanelController::ensurePanel()
 {
     if (m_panel) return *m_panel;
     m_panel = std::make_unique<KestrovaPanel>();
+    connect(m_panel.get(), &KestrovaPanel::closing, this, &PanelController::hide);
     m_rootView = new PanelRootView(m_store, *this);
     m_panel->setContentView(m_rootView);
     m_slide = new QPropertyAnimation(m_panel.get(), "geometry", this);
@@ -128,9 +129,16 @@ void PanelController::show()
         return;
     }
 
-    m_previousApp = m_platform.workspace.frontmostApplication();
-    if (m_previousApp && m_previousApp->processIdentifier == m_platform.workspace.currentProcessIdentifier())
-        m_previousApp.reset();
+    std::optional<RunningApplication> front = m_platform.workspace.frontmostApplication();
+    if (front && front->processIdentifier == m_platform.workspace.currentProcessIdentifier()) {
+        // The shelf itself is in front only while it slides down (on X11 it
+        // keeps the focus until it is gone): the application it was opened
+        // over is still the one to paste into.
+        const bool shelfInFront = m_panel && front->window != 0 && front->window == quint64(m_panel->winId());
+        if (!shelfInFront) m_previousApp.reset();
+    } else {
+        m_previousApp = std::move(front);
+    }
     if (m_copyHUD) m_copyHUD->dismiss();
 
     const int height = PanelFrames::clampedHeight(screen->visibleFrame, m_settings.panelHeight());
@@ -153,6 +161,12 @@ void PanelController::show()
     setPreviewShown(false);
     // A compositing manager may have started or stopped since the last show.
     if (m_rootView) m_rootView->setCompositing(m_platform.workspace.isCompositing());
+    // Only the slides move the shelf. A close destroys the native window:
+    // each new one is set up before it maps.
+    if (const auto window = quint64(panel.winId()); window != m_windowKeptInPlace) {
+        m_platform.workspace.keepInPlace(window);
+        m_windowKeptInPlace = window;
+    }
     panel.show();
     panel.raise();
     panel.activateWindow();

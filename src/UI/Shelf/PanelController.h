@@ -179,6 +179,8 @@ class PanelController : public QObject {
     bool m_isSearchRevealed = false;
     std::optional<RunningApplication> m_previousApp;
     std::unique_ptr<KestrovaPanel> m_panel;
+    // The native window the window manager was last asked to keep in place.
+    quint64 m_windowKeptInPlace = 0;
     // The panel owns it; gone when a test puts another view in its place.
     QPointer<PanelRootView> m_rootView;
     QPropertyAnimation* m_slide = nullptr;

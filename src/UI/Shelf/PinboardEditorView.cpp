@@ -45,22 +45,23 @@ QSize PinboardColorDot::sizeHint() const
 {
     // The ring lies outside the dot; the button is the dot's size plus its
     // ring, so neighbours 8 points apart keep their gap between the dots.
-    return {dotSize + 2 * ringOutset, dotSize + 2 * ringOutset};
+    return {dotSize + 2 * outset, dotSize + 2 * outset};
 }
 
 void PinboardColorDot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF dot(ringOutset, ringOutset, dotSize, dotSize);
+    const QRectF dot(outset, outset, dotSize, dotSize);
     painter.setPen(Qt::NoPen);
     painter.setBrush(PinboardColors::color(m_color));
     painter.drawEllipse(dot);
     if (m_ringed) {
-        // Stroked along its edge: the 2-point line lies inside the ring's outline.
+        // A circle 3 points beyond the dot, stroked along its edge: the line
+        // is centred on it.
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::white(0.9), 2));
-        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Theme::white(0.9), ringWidth));
+        painter.drawEllipse(dot.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset));
     }
 }
 
@@ -73,12 +74,14 @@ PinboardEditorView::PinboardEditorView(PinboardEditorModel& model, std::function
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
+    // Spaced by hand: the dots' row stands closer, its rings reaching out of it.
+    column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     m_title = new QLabel(model.mode().title(), this);
     m_title->setFont(Fonts::system(13, QFont::DemiBold));
     column->addWidget(m_title);
+    column->addSpacing(spacing);
 
     m_field = new QLineEdit(model.name(), this);
     m_field->setObjectName(QStringLiteral("pinboardName"));
@@ -89,9 +92,11 @@ PinboardEditorView::PinboardEditorView(PinboardEditorModel& model, std::function
     column->addWidget(m_field);
 
     auto* dots = new QHBoxLayout;
-    // The rings stick out 3 points: the dots stand 8 apart with 2 above and below.
-    dots->setSpacing(8 - 2 * PinboardColorDot::ringOutset);
-    dots->setContentsMargins(0, 2 - PinboardColorDot::ringOutset, 0, 2 - PinboardColorDot::ringOutset);
+    // The rings reach out of the dots: the dots stand 8 apart with 2 above and
+    // below. (A layout takes negative margins for the style's own.)
+    const int besideDots = spacing + 2 - PinboardColorDot::outset;
+    dots->setSpacing(8 - 2 * PinboardColorDot::outset);
+    dots->setContentsMargins(0, 0, 0, 0);
     for (size_t i = 0; i < PinboardColors::allCases.size(); ++i) {
         const PinboardColor color = PinboardColors::allCases[i];
         auto* dot = new PinboardColorDot(color, this);
@@ -101,7 +106,9 @@ PinboardEditorView::PinboardEditorView(PinboardEditorModel& model, std::function
         m_dots[i] = dot;
     }
     dots->addStretch(1);
+    column->addSpacing(besideDots);
     column->addLayout(dots);
+    column->addSpacing(besideDots);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);

@@ -60,6 +60,9 @@ class PinboardColorDot : public QAbstractButton {
   public:
     static constexpr int dotSize = 18;
     static constexpr int ringOutset = 3;
+    static constexpr int ringWidth = 2;
+    // How far the ring's line reaches beyond the dot.
+    static constexpr int outset = ringOutset + ringWidth / 2;
 
     PinboardColorDot(PinboardColor color, QWidget* parent = nullptr);
     PinboardColor color() const { return m_color; }
