@@ -128,4 +128,21 @@ TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)
     EXPECT_EQ(header().addButton()->toolTip(), QStringLiteral("New Pinboard"));
 }
 
+TEST_F(ShelfHeaderTest, TheOverflowButtonTakesClicksOnItsWholeBoxTheRoundButtonsOnTheirCircle)
+{
+    showShelf(textItems(2));
+    // A point in the corner of each button's box, outside its circle.
+    const QPoint corner(HeaderCircleButton::margin + 1, HeaderCircleButton::margin + 1);
+    QTest::mouseClick(header().overflowButton(), Qt::LeftButton, {}, corner);
+    EXPECT_TRUE(header().overflowMenu()->isVisible());
+    header().overflowMenu()->close();
+
+    QTest::mouseClick(header().searchToggle(), Qt::LeftButton, {}, corner);
+    settle();
+    EXPECT_FALSE(controller->isSearchRevealed());
+    QTest::mouseClick(header().searchToggle(), Qt::LeftButton, {}, header().searchToggle()->rect().center());
+    settle();
+    EXPECT_TRUE(controller->isSearchRevealed());
+}
+
 } // namespace

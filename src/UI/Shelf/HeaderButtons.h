@@ -21,6 +21,9 @@ class HeaderCircleButton : public QAbstractButton {
 
     void setSymbolColor(const QColor& color);
     void setCircleColor(const QColor& color);
+    // Clicks count on the whole box instead of its circle (the overflow
+    // menu's button, which draws no circle).
+    void setBoxHitArea(bool box);
     QSize sizeHint() const override;
 
   protected:
@@ -37,6 +40,7 @@ class HeaderCircleButton : public QAbstractButton {
     int m_box;
     QColor m_symbolColor;
     QColor m_circle = Qt::transparent;
+    bool m_boxHitArea = false;
 };
 
 // The header's "+": creates a pinboard when clicked, and starts one with a

@@ -37,6 +37,7 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
                                         overflowWidth - 2 * HeaderCircleButton::margin, this);
     m_overflow->setObjectName(QStringLiteral("overflowButton"));
     m_overflow->setAccessibleName(QStringLiteral("More actions"));
+    m_overflow->setBoxHitArea(true);
     m_menu = new QMenu(this);
     ShelfPalette::adopt(m_menu);
     m_menu->addAction(QStringLiteral("Clear History…"), this, [this] { m_pinboards.requestClearHistory(); });
