@@ -6,6 +6,7 @@
 #include "UI/Shelf/PanelPinboards.h"
 #include "UI/Shelf/PanelTabListModel.h"
 #include "UI/Shelf/PanelTabStrip.h"
+#include "UI/Shelf/Theme.h"
 #include "ui/ShelfFixture.h"
 
 #include <QMenu>
@@ -111,6 +112,37 @@ TEST_F(ShelfHeaderTest, TheSearchToggleOpensTheRowAndClosesItClearingTheQuery)
     EXPECT_FALSE(controller->isSearchRevealed());
     EXPECT_TRUE(store->searchQuery().isEmpty());
     EXPECT_FALSE(root().isSearchVisible());
+}
+
+TEST_F(ShelfHeaderTest, TheSearchToggleLightsUpAndGoesDarkWithTheSearchRow)
+{
+    showShelf(textItems(2));
+    HeaderCircleButton& toggle = *header().searchToggle();
+    EXPECT_EQ(toggle.circleColor().alpha(), 0);
+    EXPECT_EQ(toggle.symbolColor(), Theme::secondaryText());
+
+    toggle.click();
+    settle();
+    QVariantAnimation* transition = root().searchTransition();
+    ASSERT_EQ(transition->state(), QAbstractAnimation::Running);
+    // Half the time in, an ease-out is well past half the way.
+    transition->setCurrentTime(transition->duration() / 2);
+    const double halfway = toggle.circleColor().alphaF();
+    EXPECT_GT(halfway, 0.16 / 2);
+    EXPECT_LT(halfway, 0.16);
+    transition->setCurrentTime(transition->duration());
+    EXPECT_NEAR(toggle.circleColor().alphaF(), 0.16, 0.005);
+    EXPECT_EQ(toggle.symbolColor(), Theme::primaryText());
+
+    toggle.click();
+    settle();
+    ASSERT_EQ(transition->state(), QAbstractAnimation::Running);
+    transition->setCurrentTime(transition->duration() / 2);
+    EXPECT_GT(toggle.circleColor().alphaF(), 0);
+    EXPECT_LT(toggle.circleColor().alphaF(), 0.16 / 2);
+    transition->setCurrentTime(transition->duration());
+    EXPECT_EQ(toggle.circleColor().alpha(), 0);
+    EXPECT_EQ(toggle.symbolColor(), Theme::secondaryText());
 }
 
 TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)

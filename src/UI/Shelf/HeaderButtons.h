@@ -21,6 +21,8 @@ class HeaderCircleButton : public QAbstractButton {
 
     void setSymbolColor(const QColor& color);
     void setCircleColor(const QColor& color);
+    QColor symbolColor() const { return m_symbolColor; }
+    QColor circleColor() const { return m_circle; }
     // Clicks count on the whole box instead of its circle (the overflow
     // menu's button, which draws no circle).
     void setBoxHitArea(bool box);
@@ -32,7 +34,6 @@ class HeaderCircleButton : public QAbstractButton {
     // The circle's look beyond its fill: a ring and a scale (none here).
     virtual double ringWidth() const { return 0; }
     virtual double scale() const { return 1; }
-    QColor circleColor() const { return m_circle; }
 
     QString m_symbol;
     double m_symbolSize;
