@@ -9,10 +9,13 @@
 #include "UI/Shelf/Theme.h"
 #include "ui/ShelfFixture.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
+#include <memory>
 
 namespace {
 
@@ -143,6 +146,42 @@ TEST_F(ShelfHeaderTest, TheSearchToggleLightsUpAndGoesDarkWithTheSearchRow)
     transition->setCurrentTime(transition->duration());
     EXPECT_EQ(toggle.circleColor().alpha(), 0);
     EXPECT_EQ(toggle.symbolColor(), Theme::secondaryText());
+}
+
+TEST_F(ShelfHeaderTest, APinboardTabsMenuRenamesOrAsksBeforeDeletingWhichItShowsInRed)
+{
+    showShelf(textItems(2));
+    const Pinboard work = store->createPinboard(QStringLiteral("Work"), QStringLiteral("blue"));
+    settle();
+    const std::unique_ptr<QMenu> menu(tabs().makePinboardMenu(work));
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    ASSERT_EQ(entries,
+              (QStringList{QStringLiteral("Rename…"), QStringLiteral("-"), QStringLiteral("Delete Pinboard…")}));
+
+    // Red ink in the delete entry's row only.
+    menu->popup(tabs().mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    const QImage picture = menu->grab().toImage();
+    auto redInk = [&](QAction* action) {
+        const QRect row = menu->actionGeometry(action);
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                count += c.red() > 150 && c.red() > 2 * c.green() && c.red() > 2 * c.blue();
+            }
+        return count;
+    };
+    EXPECT_GT(redInk(menu->actions().last()), 10);
+    EXPECT_EQ(redInk(menu->actions().first()), 0);
+    menu->close();
+
+    menu->actions().last()->trigger();
+    ASSERT_TRUE(root().pinboards().deletePinboardAlert());
+    EXPECT_EQ(root().pinboards().deletePinboardTitle(), QStringLiteral("Delete “Work”?"));
+    EXPECT_EQ(store->pinboards().size(), 1) << "nothing is deleted before the alert is answered";
 }
 
 TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)

@@ -8,6 +8,7 @@
 #include "UI/Shelf/PanelTabDelegate.h"
 #include "UI/Shelf/PanelTabListModel.h"
 #include "UI/Shelf/PinboardDrop.h"
+#include "UI/Shelf/ShelfMenu.h"
 #include "UI/Shelf/ShelfPalette.h"
 
 #include <QContextMenuEvent>
@@ -20,6 +21,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -190,19 +192,25 @@ void PanelTabStrip::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
+QMenu* PanelTabStrip::makePinboardMenu(const Pinboard& pinboard)
+{
+    auto* menu = new ShelfMenu(this);
+    menu->setObjectName(QStringLiteral("pinboardTabMenu"));
+    ShelfPalette::adopt(menu);
+    menu->addAction(QStringLiteral("Rename…"), this, [this, pinboard] { m_pinboards.beginRenaming(pinboard); });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(QStringLiteral("Delete Pinboard…"), this,
+                                      [this, pinboard] { m_pinboards.requestDeletion(pinboard); });
+    ShelfMenu::markDestructive(remove);
+    return menu;
+}
+
 void PanelTabStrip::contextMenuEvent(QContextMenuEvent* event)
 {
     const Pinboard* found = m_model->pinboardAt(rowAt(event->pos()));
     if (!found) return;
-    const Pinboard pinboard = *found;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("pinboardTabMenu"));
-    ShelfPalette::adopt(&menu);
-    menu.addAction(QStringLiteral("Rename…"), this, [this, pinboard] { m_pinboards.beginRenaming(pinboard); });
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Delete Pinboard…"), this,
-                   [this, pinboard] { m_pinboards.requestDeletion(pinboard); });
-    menu.exec(event->globalPos());
+    const std::unique_ptr<QMenu> menu(makePinboardMenu(*found));
+    menu->exec(event->globalPos());
 }
 
 void PanelTabStrip::wheelEvent(QWheelEvent* event)

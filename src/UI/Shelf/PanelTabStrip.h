@@ -11,6 +11,8 @@ class PanelController;
 class PanelPinboards;
 class PanelTabListModel;
 class QGraphicsOpacityEffect;
+class QMenu;
+struct Pinboard;
 class QVariantAnimation;
 
 // The header's tabs in a row: the Clipboard tab, then one pill per pinboard.
@@ -56,6 +58,8 @@ class PanelTabStrip : public QListView {
     // How far a tab's drop highlight has come in (0 to 1).
     double dropProgress(int row) const;
     bool isSelected(int row) const;
+    // A pinboard tab's menu: "Rename…", then "Delete Pinboard…" in red.
+    QMenu* makePinboardMenu(const Pinboard& pinboard);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
