@@ -62,6 +62,22 @@ TEST_F(ShelfHeaderTest, TabsFollowThePinboardsAndAClickSelectsAndClosesThePrevie
     EXPECT_EQ(tabLabels(), (QStringList{QStringLiteral("Clipboard tab"), QStringLiteral("Jobs pinboard")}));
 }
 
+TEST_F(ShelfHeaderTest, ATabTakesClicksOnItsCapsuleNotInTheCornersOfItsBox)
+{
+    showShelf(textItems(2));
+    const Pinboard work = store->createPinboard(QStringLiteral("Work"), QStringLiteral("blue"));
+    settle();
+    tabs().doItemsLayout();
+    const QRect pill = tabs().pillRect(1);
+    QTest::mouseClick(tabs().viewport(), Qt::LeftButton, {}, pill.topLeft() + QPoint(1, 1));
+    settle();
+    EXPECT_EQ(store->selectedTab(), PanelTab::clipboard());
+    // Inside the rounded end, level with its centre.
+    QTest::mouseClick(tabs().viewport(), Qt::LeftButton, {}, QPoint(pill.left() + 2, pill.center().y()));
+    settle();
+    EXPECT_EQ(store->selectedTab(), PanelTab::pinboard(work.id));
+}
+
 TEST_F(ShelfHeaderTest, ALongNameIsCutAt150PointsAndTheTabsAreCentredWhenTheyFit)
 {
     showShelf(textItems(1));

@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -167,8 +168,12 @@ void PanelTabStrip::revealSelectedTab(bool animated)
 int PanelTabStrip::rowAt(const QPoint& point) const
 {
     const int row = indexAt(point).row();
-    if (row < 0 || !pillRect(row).contains(point)) return -1;
-    return row;
+    if (row < 0) return -1;
+    // The capsule, not its bounding box: the rounded ends' corners are outside.
+    const QRectF pill(pillRect(row));
+    QPainterPath capsule;
+    capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    return capsule.contains(QPointF(point) + QPointF(0.5, 0.5)) ? row : -1;
 }
 
 std::optional<QUuid> PanelTabStrip::pinboardAt(const QPoint& point) const
