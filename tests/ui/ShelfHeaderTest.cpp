@@ -9,6 +9,7 @@
 #include "UI/Shelf/Theme.h"
 #include "ui/ShelfFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -198,6 +199,25 @@ TEST_F(ShelfHeaderTest, APinboardTabsMenuRenamesOrAsksBeforeDeletingWhichItShows
     ASSERT_TRUE(root().pinboards().deletePinboardAlert());
     EXPECT_EQ(root().pinboards().deletePinboardTitle(), QStringLiteral("Delete “Work”?"));
     EXPECT_EQ(store->pinboards().size(), 1) << "nothing is deleted before the alert is answered";
+}
+
+TEST_F(ShelfHeaderTest, ScreenReadersFindOnlyNamedControlsTheGlyphIsHiddenFromThem)
+{
+    showShelf(textItems(2));
+    QAccessibleInterface* header = QAccessible::queryAccessibleInterface(&this->header());
+    ASSERT_TRUE(header);
+    QStringList shown;
+    int hidden = 0;
+    for (int i = 0; i < header->childCount(); ++i) {
+        QAccessibleInterface* child = header->child(i);
+        if (child->state().invisible)
+            ++hidden;
+        else
+            shown << child->text(QAccessible::Name);
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Search"), QStringLiteral("Tabs"), QStringLiteral("New pinboard"),
+                                  QStringLiteral("More actions")}));
+    EXPECT_EQ(hidden, 1) << "the application glyph";
 }
 
 TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)
