@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVariantAnimation>
 #include <memory>
@@ -117,6 +119,54 @@ TEST_F(ShelfHeaderTest, ManyPinboardsScrollBetweenAFixedToggleAndAddButtonAndThe
     // A tab scrolled away has no place for the editor; the add button stands in.
     EXPECT_FALSE(header().locate(PinboardEditorAnchor::pinboard(store->pinboards().at(0).id)));
     EXPECT_TRUE(header().locate(PinboardEditorAnchor::newPinboardButton()));
+}
+
+TEST_F(ShelfHeaderTest, TheScrollingStripFadesATabOutAtEitherEnd)
+{
+    showShelf(textItems(1));
+    for (int i = 0; i < 40; ++i)
+        store->createPinboard(QStringLiteral("Pinboard number %1").arg(i), QStringLiteral("green"));
+    settle();
+    ASSERT_TRUE(tabs().isScrolling());
+    const QModelIndex index = tabs().tabModel().index(5);
+    const QSize row = tabs().itemDelegate()->sizeHint(QStyleOptionViewItem(), index);
+    const int width = tabs().viewport()->width();
+    // The tab's row painted with its left edge at x, over nothing.
+    auto paintedAt = [&](int x) {
+        QImage image(tabs().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(x, 0), row);
+        tabs().itemDelegate()->paint(&painter, option, index);
+        return image;
+    };
+    // Ink in the columns [from, to) of a picture whose row starts at `left`,
+    // counted from the row's start.
+    auto ink = [](const QImage& image, int left, int from, int to) {
+        qint64 sum = 0;
+        for (int x = left + from; x < left + to; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                sum += qAlpha(image.pixel(x, y));
+        return sum;
+    };
+    const int middle = width / 2;
+    const QImage unfaded = paintedAt(middle);
+    // The row's middle at the strip's trailing edge: its last 7 points there are at most half drawn.
+    const int atEnd = width - row.width() / 2;
+    const QImage trailing = paintedAt(atEnd);
+    const qint64 reference = ink(unfaded, middle, row.width() / 2 - 7, row.width() / 2);
+    ASSERT_GT(reference, 0);
+    EXPECT_LT(ink(trailing, atEnd, row.width() / 2 - 7, row.width() / 2), reference / 2 + 1);
+    // The same at the leading edge.
+    const int atStart = -row.width() / 2;
+    const QImage leading = paintedAt(atStart);
+    const qint64 startReference = ink(unfaded, middle, row.width() / 2, row.width() / 2 + 7);
+    ASSERT_GT(startReference, 0);
+    EXPECT_LT(ink(leading, atStart, row.width() / 2, row.width() / 2 + 7), startReference / 2 + 1);
+    // Away from the ends a tab is drawn whole.
+    EXPECT_EQ(paintedAt(middle - 40).copy(middle - 40, 0, row.width(), row.height()),
+              unfaded.copy(middle, 0, row.width(), row.height()));
 }
 
 TEST_F(ShelfHeaderTest, TheSearchToggleOpensTheRowAndClosesItClearingTheQuery)

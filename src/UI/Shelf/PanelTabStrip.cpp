@@ -13,8 +13,6 @@
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
-#include <QGraphicsOpacityEffect>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -116,7 +114,6 @@ void PanelTabStrip::setScrolling(bool scrolling)
     if (scrolling == m_scrolling) return;
     m_scrolling = scrolling;
     if (!scrolling) horizontalScrollBar()->setValue(0);
-    updateFade();
     updateGeometries();
     viewport()->update();
     if (scrolling) revealSelectedTab(false);
@@ -311,7 +308,6 @@ void PanelTabStrip::resizeEvent(QResizeEvent* event)
     if (!m_model) return;
     // Rows are as tall as the strip, so the pills stay centred.
     scheduleDelayedItemsLayout();
-    updateFade();
 }
 
 void PanelTabStrip::showEvent(QShowEvent* event)
@@ -319,29 +315,4 @@ void PanelTabStrip::showEvent(QShowEvent* event)
     QListView::showEvent(event);
     m_revealedTab = m_store.selectedTab();
     revealSelectedTab(false);
-}
-
-void PanelTabStrip::updateFade()
-{
-    if (!m_scrolling) {
-        if (m_fade) {
-            viewport()->setGraphicsEffect(nullptr); // deletes it
-            m_fade = nullptr;
-        }
-        return;
-    }
-    if (!m_fade) {
-        m_fade = new QGraphicsOpacityEffect(viewport());
-        m_fade->setOpacity(1);
-        viewport()->setGraphicsEffect(m_fade);
-    }
-    // Clear to black over 14 points at each end, whatever the scroll position.
-    const double width = std::max(1, viewport()->width());
-    const double edge = std::min(0.5, fadeWidth / width);
-    QLinearGradient gradient(0, 0, width, 0);
-    gradient.setColorAt(0, Qt::transparent);
-    gradient.setColorAt(edge, Qt::black);
-    gradient.setColorAt(1 - edge, Qt::black);
-    gradient.setColorAt(1, Qt::transparent);
-    m_fade->setOpacityMask(QBrush(gradient));
 }

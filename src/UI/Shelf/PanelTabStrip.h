@@ -10,7 +10,6 @@ class HistoryStore;
 class PanelController;
 class PanelPinboards;
 class PanelTabListModel;
-class QGraphicsOpacityEffect;
 class QMenu;
 struct Pinboard;
 class QVariantAnimation;
@@ -85,7 +84,6 @@ class PanelTabStrip : public QListView {
     bool hoverDrop(const QPoint& point);
     // The drag left the tabs: a tab it had lit goes dark (the add button's light stays).
     void putOutTabHighlight();
-    void updateFade();
 
     HistoryStore& m_store;
     PanelController& m_controller;
@@ -93,7 +91,6 @@ class PanelTabStrip : public QListView {
     PanelTabListModel* m_model = nullptr;
     CardTransitions* m_dropHighlight = nullptr;
     QVariantAnimation* m_reveal = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
     bool m_scrolling = false;
     PanelTab m_revealedTab = PanelTab::clipboard();
 };
