@@ -6,17 +6,20 @@
 #include "UI/Shelf/PanelPinboards.h"
 #include "UI/Shelf/PanelTabListModel.h"
 #include "UI/Shelf/PanelTabStrip.h"
+#include "UI/Shelf/ShelfToolTips.h"
 #include "UI/Shelf/Theme.h"
 #include "ui/ShelfFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QToolTip>
 #include <QVariantAnimation>
 #include <memory>
 
@@ -268,6 +271,29 @@ TEST_F(ShelfHeaderTest, ScreenReadersFindOnlyNamedControlsTheGlyphIsHiddenFromTh
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Search"), QStringLiteral("Tabs"), QStringLiteral("New pinboard"),
                                   QStringLiteral("More actions")}));
     EXPECT_EQ(hidden, 1) << "the application glyph";
+}
+
+TEST_F(ShelfHeaderTest, ToolTipsOverTheShelfAreDarkAndElsewhereKeepTheDesktopsColours)
+{
+    showShelf(textItems(2));
+    const QColor desktop = QToolTip::palette().color(QPalette::ToolTipBase);
+    const QColor dark = ShelfToolTips::darkPalette().color(QPalette::ToolTipBase);
+    ASSERT_NE(desktop, dark);
+    auto askForTip = [](QWidget* widget) {
+        QHelpEvent event(QEvent::ToolTip, widget->rect().center(), widget->mapToGlobal(widget->rect().center()));
+        QApplication::sendEvent(widget, &event);
+    };
+    askForTip(header().searchToggle());
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), dark);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Search (⌘F)"));
+
+    QWidget other;
+    other.setToolTip(QStringLiteral("elsewhere"));
+    other.resize(100, 40);
+    other.show();
+    askForTip(&other);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), desktop);
+    QToolTip::hideText();
 }
 
 TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)
