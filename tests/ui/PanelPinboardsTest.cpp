@@ -2,6 +2,7 @@
 // add button, the editor's hand-off and the two alerts.
 #include "UI/Shelf/PanelPinboards.h"
 
+#include "Core/Models/PinboardColor.h"
 #include "UI/Shelf/PinboardDrop.h"
 #include "UI/Shelf/PinboardEditorModel.h"
 #include "UI/Shelf/PinboardEditorView.h"
@@ -216,6 +217,8 @@ TEST_F(PanelPinboardsTest, DeleteAlertNamesThePinboardAndDeletingTheSelectedOneR
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), QStringLiteral("Delete “Old”?"));
     EXPECT_EQ(alert->informativeText(), PanelPinboards::deletePinboardMessage);
+    EXPECT_EQ(alertButton(alert, QStringLiteral("Delete"))->palette().color(QPalette::ButtonText),
+              PinboardColors::color(PinboardColor::red));
 
     // Cancel forgets the pending pinboard and deletes nothing.
     alertButton(alert, QStringLiteral("Cancel"))->click();
@@ -243,6 +246,9 @@ TEST_F(PanelPinboardsTest, ClearHistoryAsksAndKeepsThePinboardsCopies)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), QStringLiteral("Clear Clipboard History?"));
     EXPECT_EQ(alert->informativeText(), PanelPinboards::clearHistoryMessage);
+    const QColor red = PinboardColors::color(PinboardColor::red);
+    EXPECT_EQ(alertButton(alert, QStringLiteral("Clear History"))->palette().color(QPalette::ButtonText), red);
+    EXPECT_NE(alertButton(alert, QStringLiteral("Cancel"))->palette().color(QPalette::ButtonText), red);
     EXPECT_EQ(store->items().size(), 4) << "nothing before the answer";
     alertButton(alert, QStringLiteral("Clear History"))->click();
     ASSERT_EQ(store->items().size(), 1);

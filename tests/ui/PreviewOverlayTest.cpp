@@ -350,6 +350,34 @@ TEST_F(PreviewOverlayTest, TheLinkHeroShowsTheHostOrLinkAndTheButtonOnlyForAUrl)
     EXPECT_EQ(plain.urlLabel()->text(), *notAURL.plainText);
 }
 
+TEST_F(PreviewOverlayTest, ALinkLongerThanFourLinesEndsItsFourthLineInAnEllipsis)
+{
+    QStringList segments;
+    for (int i = 0; i < 80; ++i)
+        segments << QStringLiteral("segment%1").arg(i);
+    ClipboardItem item = itemOf(ItemKind::link);
+    item.urlString = QStringLiteral("https://example.com/") + segments.join(u'/');
+    PreviewLinkHero& hero = *show(item).linkHero();
+    QApplication::processEvents();
+    const QLabel& url = *hero.urlLabel();
+    const QString shown = url.text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(item.urlString->startsWith(shown.chopped(1)));
+    // Four whole lines, the last one cut, none beyond.
+    const int lineSpacing = url.fontMetrics().lineSpacing();
+    EXPECT_EQ(url.heightForWidth(url.width()), url.height());
+    EXPECT_GT(url.height(), 3 * lineSpacing);
+    EXPECT_LE(url.height(), 4 * lineSpacing);
+
+    // The same cut, with the text's own line breaks: a fifth line is cut off
+    // even when the fourth is short.
+    const QFont font = url.font();
+    const QString lines = QStringLiteral("one\ntwo\nthree\nfour\nfive");
+    EXPECT_EQ(PreviewLinkHero::fittedText(lines, font, 600, 4), QStringLiteral("one\ntwo\nthree\nfour…"));
+    EXPECT_EQ(PreviewLinkHero::fittedText(QStringLiteral("one\ntwo\nthree\nfour"), font, 600, 4),
+              QStringLiteral("one\ntwo\nthree\nfour"));
+}
+
 TEST_F(PreviewOverlayTest, TheColourSwatchIsLabelledInTextThatStandsOutFromIt)
 {
     struct Case {

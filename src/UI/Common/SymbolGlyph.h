@@ -6,6 +6,7 @@
 
 // A decorative symbol in a fixed box, hidden from screen readers.
 class SymbolGlyph : public QWidget {
+    Q_OBJECT
   public:
     // `size` and `weight` are those of the font the symbol is drawn at.
     SymbolGlyph(QString name, double size, QFont::Weight weight, QColor color, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "UI/Shelf/FramelessPanel.h"
 
+#include "UI/Shelf/ShelfToolTips.h"
+
 FramelessPanel::FramelessPanel(const QString& name, const QString& title, QSize size, Qt::WindowFlags flags,
                                QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | flags)
@@ -10,4 +12,5 @@ FramelessPanel::FramelessPanel(const QString& name, const QString& title, QSize 
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(size);
+    ShelfToolTips::markShelfWindow(this);
 }

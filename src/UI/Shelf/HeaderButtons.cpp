@@ -39,6 +39,11 @@ void HeaderCircleButton::setCircleColor(const QColor& color)
     update();
 }
 
+void HeaderCircleButton::setBoxHitArea(bool box)
+{
+    m_boxHitArea = box;
+}
+
 QSize HeaderCircleButton::sizeHint() const
 {
     return {m_box + 2 * margin, m_box + 2 * margin};
@@ -65,6 +70,7 @@ void HeaderCircleButton::paintEvent(QPaintEvent*)
 
 bool HeaderCircleButton::hitButton(const QPoint& position) const
 {
+    if (m_boxHitArea) return rect().adjusted(margin, margin, -margin, -margin).contains(position);
     const QPointF offset = QPointF(position) - QRectF(rect()).center();
     const double radius = m_box / 2.0;
     return offset.x() * offset.x() + offset.y() * offset.y() <= radius * radius;

@@ -21,6 +21,11 @@ class HeaderCircleButton : public QAbstractButton {
 
     void setSymbolColor(const QColor& color);
     void setCircleColor(const QColor& color);
+    QColor symbolColor() const { return m_symbolColor; }
+    QColor circleColor() const { return m_circle; }
+    // Clicks count on the whole box instead of its circle (the overflow
+    // menu's button, which draws no circle).
+    void setBoxHitArea(bool box);
     QSize sizeHint() const override;
 
   protected:
@@ -29,7 +34,6 @@ class HeaderCircleButton : public QAbstractButton {
     // The circle's look beyond its fill: a ring and a scale (none here).
     virtual double ringWidth() const { return 0; }
     virtual double scale() const { return 1; }
-    QColor circleColor() const { return m_circle; }
 
     QString m_symbol;
     double m_symbolSize;
@@ -37,6 +41,7 @@ class HeaderCircleButton : public QAbstractButton {
     int m_box;
     QColor m_symbolColor;
     QColor m_circle = Qt::transparent;
+    bool m_boxHitArea = false;
 };
 
 // The header's "+": creates a pinboard when clicked, and starts one with a

@@ -178,6 +178,10 @@ QMessageBox* PanelPinboards::makeAlert(const QString& title, const QString& mess
     alert->setInformativeText(message);
     QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* act = alert->addButton(destructive, QMessageBox::DestructiveRole);
+    // The destructive answer reads in red, apart from Cancel.
+    QPalette red = act->palette();
+    red.setColor(QPalette::ButtonText, PinboardColors::color(PinboardColor::red));
+    act->setPalette(red);
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
     connect(alert, &QMessageBox::buttonClicked, this,

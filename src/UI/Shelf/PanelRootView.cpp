@@ -87,8 +87,11 @@ PanelRootView::PanelRootView(HistoryStore& store, PanelController& controller, Q
     m_searchTransition = new QVariantAnimation(this);
     m_searchTransition->setDuration(transitionMs);
     m_searchTransition->setEasingCurve(TimingCurves::easeOut());
-    connect(m_searchTransition, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_searchArea->setFixedHeight(value.toInt()); });
+    // The search toggle lights up and goes dark with the row.
+    connect(m_searchTransition, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_searchArea->setFixedHeight(qRound(value.toDouble()));
+        m_header->setSearchHighlight(value.toDouble() / (searchRowHeight + separatorHeight));
+    });
     connect(m_searchTransition, &QVariantAnimation::finished, this, [this] {
         if (!m_searchShown) m_searchArea->hide();
     });
@@ -222,8 +225,9 @@ void PanelRootView::updateSearchVisibility()
     m_searchShown = visible;
     const int shownHeight = searchRowHeight + separatorHeight;
     m_searchTransition->stop();
-    m_searchTransition->setStartValue(m_searchArea->height());
-    m_searchTransition->setEndValue(visible ? shownHeight : 0);
+    // In fractions of a point, so the toggle's light changes smoothly.
+    m_searchTransition->setStartValue(double(m_searchArea->height()));
+    m_searchTransition->setEndValue(visible ? double(shownHeight) : 0.0);
     if (visible) {
         m_searchArea->show();
         // Coming on screen, the field takes the focus.

@@ -8,8 +8,11 @@
 #include "UI/Shelf/Theme.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,6 +50,41 @@ QSize PanelTabDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
 }
 
 void PanelTabDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!m_strip.isScrolling()) {
+        paintPill(painter, option, index);
+        return;
+    }
+    // Faded in a layer of its own: the chrome behind the strip stays as it is.
+    // The layer has room for the drop highlight's larger pill.
+    const QRect area = option.rect.adjusted(-8, 0, 8, 0);
+    const QPaintDevice* device = painter->device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    QImage layer((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    if (device) {
+        layer.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+        layer.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+    }
+    layer.fill(Qt::transparent);
+    {
+        QPainter pill(&layer);
+        pill.translate(-area.topLeft());
+        paintPill(&pill, option, index);
+        pill.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const double width = m_strip.viewport()->width();
+        const double edge = std::min(0.5, PanelTabStrip::fadeWidth / std::max(1.0, width));
+        QLinearGradient fade(0, 0, width, 0);
+        fade.setColorAt(0, Qt::transparent);
+        fade.setColorAt(edge, Qt::black);
+        fade.setColorAt(1 - edge, Qt::black);
+        fade.setColorAt(1, Qt::transparent);
+        pill.fillRect(area, fade);
+    }
+    painter->drawImage(area.topLeft(), layer);
+}
+
+void PanelTabDelegate::paintPill(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto& model = m_strip.tabModel();
     const int row = index.row();

@@ -6,7 +6,8 @@ class PanelTabStrip;
 // Paints the header's tabs as pills: the clock and "Clipboard", or a
 // pinboard's colour dot and name (cut at 150 points); white at 16 % behind
 // the selected tab, the accent colour and a ring, 6 % larger, behind the tab
-// a card is dragged over.
+// a card is dragged over. While the strip scrolls, each pill is drawn
+// through a layer that fades it out over the strip's first and last 14 points.
 class PanelTabDelegate : public QStyledItemDelegate {
   public:
     static constexpr int horizontalPadding = 10;
@@ -23,5 +24,7 @@ class PanelTabDelegate : public QStyledItemDelegate {
     static QSize pillSize(const QString& text, bool pinboard);
 
   private:
+    void paintPill(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     PanelTabStrip& m_strip;
 };

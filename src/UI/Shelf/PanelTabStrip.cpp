@@ -8,18 +8,19 @@
 #include "UI/Shelf/PanelTabDelegate.h"
 #include "UI/Shelf/PanelTabListModel.h"
 #include "UI/Shelf/PinboardDrop.h"
+#include "UI/Shelf/ShelfMenu.h"
 #include "UI/Shelf/ShelfPalette.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
-#include <QGraphicsOpacityEffect>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -113,7 +114,6 @@ void PanelTabStrip::setScrolling(bool scrolling)
     if (scrolling == m_scrolling) return;
     m_scrolling = scrolling;
     if (!scrolling) horizontalScrollBar()->setValue(0);
-    updateFade();
     updateGeometries();
     viewport()->update();
     if (scrolling) revealSelectedTab(false);
@@ -165,8 +165,12 @@ void PanelTabStrip::revealSelectedTab(bool animated)
 int PanelTabStrip::rowAt(const QPoint& point) const
 {
     const int row = indexAt(point).row();
-    if (row < 0 || !pillRect(row).contains(point)) return -1;
-    return row;
+    if (row < 0) return -1;
+    // The capsule, not its bounding box: the rounded ends' corners are outside.
+    const QRectF pill(pillRect(row));
+    QPainterPath capsule;
+    capsule.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    return capsule.contains(QPointF(point) + QPointF(0.5, 0.5)) ? row : -1;
 }
 
 std::optional<QUuid> PanelTabStrip::pinboardAt(const QPoint& point) const
@@ -190,19 +194,25 @@ void PanelTabStrip::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
+QMenu* PanelTabStrip::makePinboardMenu(const Pinboard& pinboard)
+{
+    auto* menu = new ShelfMenu(this);
+    menu->setObjectName(QStringLiteral("pinboardTabMenu"));
+    ShelfPalette::adopt(menu);
+    menu->addAction(QStringLiteral("Rename…"), this, [this, pinboard] { m_pinboards.beginRenaming(pinboard); });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(QStringLiteral("Delete Pinboard…"), this,
+                                      [this, pinboard] { m_pinboards.requestDeletion(pinboard); });
+    ShelfMenu::markDestructive(remove);
+    return menu;
+}
+
 void PanelTabStrip::contextMenuEvent(QContextMenuEvent* event)
 {
     const Pinboard* found = m_model->pinboardAt(rowAt(event->pos()));
     if (!found) return;
-    const Pinboard pinboard = *found;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("pinboardTabMenu"));
-    ShelfPalette::adopt(&menu);
-    menu.addAction(QStringLiteral("Rename…"), this, [this, pinboard] { m_pinboards.beginRenaming(pinboard); });
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Delete Pinboard…"), this,
-                   [this, pinboard] { m_pinboards.requestDeletion(pinboard); });
-    menu.exec(event->globalPos());
+    const std::unique_ptr<QMenu> menu(makePinboardMenu(*found));
+    menu->exec(event->globalPos());
 }
 
 void PanelTabStrip::wheelEvent(QWheelEvent* event)
@@ -298,7 +308,6 @@ void PanelTabStrip::resizeEvent(QResizeEvent* event)
     if (!m_model) return;
     // Rows are as tall as the strip, so the pills stay centred.
     scheduleDelayedItemsLayout();
-    updateFade();
 }
 
 void PanelTabStrip::showEvent(QShowEvent* event)
@@ -306,29 +315,4 @@ void PanelTabStrip::showEvent(QShowEvent* event)
     QListView::showEvent(event);
     m_revealedTab = m_store.selectedTab();
     revealSelectedTab(false);
-}
-
-void PanelTabStrip::updateFade()
-{
-    if (!m_scrolling) {
-        if (m_fade) {
-            viewport()->setGraphicsEffect(nullptr); // deletes it
-            m_fade = nullptr;
-        }
-        return;
-    }
-    if (!m_fade) {
-        m_fade = new QGraphicsOpacityEffect(viewport());
-        m_fade->setOpacity(1);
-        viewport()->setGraphicsEffect(m_fade);
-    }
-    // Clear to black over 14 points at each end, whatever the scroll position.
-    const double width = std::max(1, viewport()->width());
-    const double edge = std::min(0.5, fadeWidth / width);
-    QLinearGradient gradient(0, 0, width, 0);
-    gradient.setColorAt(0, Qt::transparent);
-    gradient.setColorAt(edge, Qt::black);
-    gradient.setColorAt(1 - edge, Qt::black);
-    gradient.setColorAt(1, Qt::transparent);
-    m_fade->setOpacityMask(QBrush(gradient));
 }

@@ -10,7 +10,8 @@ class HistoryStore;
 class PanelController;
 class PanelPinboards;
 class PanelTabListModel;
-class QGraphicsOpacityEffect;
+class QMenu;
+struct Pinboard;
 class QVariantAnimation;
 
 // The header's tabs in a row: the Clipboard tab, then one pill per pinboard.
@@ -56,6 +57,8 @@ class PanelTabStrip : public QListView {
     // How far a tab's drop highlight has come in (0 to 1).
     double dropProgress(int row) const;
     bool isSelected(int row) const;
+    // A pinboard tab's menu: "Rename…", then "Delete Pinboard…" in red.
+    QMenu* makePinboardMenu(const Pinboard& pinboard);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -81,7 +84,6 @@ class PanelTabStrip : public QListView {
     bool hoverDrop(const QPoint& point);
     // The drag left the tabs: a tab it had lit goes dark (the add button's light stays).
     void putOutTabHighlight();
-    void updateFade();
 
     HistoryStore& m_store;
     PanelController& m_controller;
@@ -89,7 +91,6 @@ class PanelTabStrip : public QListView {
     PanelTabListModel* m_model = nullptr;
     CardTransitions* m_dropHighlight = nullptr;
     QVariantAnimation* m_reveal = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
     bool m_scrolling = false;
     PanelTab m_revealedTab = PanelTab::clipboard();
 };

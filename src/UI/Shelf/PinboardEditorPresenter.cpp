@@ -2,6 +2,7 @@
 
 #include "UI/Common/ContinuousCorners.h"
 #include "UI/Shelf/PinboardEditorView.h"
+#include "UI/Shelf/ShelfToolTips.h"
 
 #include <QEvent>
 #include <QRegion>
@@ -15,6 +16,7 @@ PinboardEditorPanel::PinboardEditorPanel(QWidget* parent, bool compositing)
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_TranslucentBackground);
+    ShelfToolTips::markShelfWindow(this);
 }
 
 void PinboardEditorPanel::changeEvent(QEvent* event)

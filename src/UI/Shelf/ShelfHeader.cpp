@@ -29,6 +29,7 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
     m_searchToggle->setToolTip(QStringLiteral("Search (⌘F)"));
     m_searchToggle->setAccessibleName(QStringLiteral("Search"));
     connect(m_searchToggle, &QAbstractButton::clicked, this, &ShelfHeader::toggleSearch);
+    setSearchHighlight(0);
 
     m_tabs = new PanelTabStrip(store, controller, pinboards, this);
     m_addButton = new AddPinboardButton(pinboards, this);
@@ -37,6 +38,7 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
                                         overflowWidth - 2 * HeaderCircleButton::margin, this);
     m_overflow->setObjectName(QStringLiteral("overflowButton"));
     m_overflow->setAccessibleName(QStringLiteral("More actions"));
+    m_overflow->setBoxHitArea(true);
     m_menu = new QMenu(this);
     ShelfPalette::adopt(m_menu);
     m_menu->addAction(QStringLiteral("Clear History…"), this, [this] { m_pinboards.requestClearHistory(); });
@@ -70,11 +72,14 @@ void ShelfHeader::openSettings()
 
 void ShelfHeader::refresh()
 {
-    const bool searching = m_root.isSearchVisible();
-    m_searchToggle->setSymbolColor(searching ? Theme::primaryText() : Theme::secondaryText());
-    m_searchToggle->setCircleColor(searching ? Theme::white(0.16) : QColor(Qt::transparent));
     m_tabs->refresh();
     layoutCluster();
+}
+
+void ShelfHeader::setSearchHighlight(double progress)
+{
+    m_searchToggle->setSymbolColor(Theme::blend(Theme::secondaryText(), Theme::primaryText(), progress));
+    m_searchToggle->setCircleColor(Theme::white(0.16 * progress));
 }
 
 void ShelfHeader::resizeEvent(QResizeEvent* event)

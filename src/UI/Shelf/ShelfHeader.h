@@ -34,6 +34,9 @@ class ShelfHeader : public QWidget {
 
     // Brings the tabs, the highlights and the layout up to date.
     void refresh();
+    // How far the search toggle is lit (0 to 1): it follows the search row
+    // as it comes and goes.
+    void setSearchHighlight(double progress);
     // Where an editor anchor is on screen (the add button, a tab).
     std::optional<PinboardEditorPresenter::AnchorPlace> locate(const PinboardEditorAnchor& anchor) const;
 

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -39,7 +40,8 @@ PreviewLinkHero::PreviewLinkHero(const ClipboardItem& item, Opener open, QWidget
     m_url = new QLabel(this);
     m_url->setObjectName(QStringLiteral("previewLinkText"));
     m_url->setTextFormat(Qt::PlainText);
-    m_url->setText(item.urlString.value_or(item.plainText.value_or(QString())));
+    m_fullText = item.urlString.value_or(item.plainText.value_or(QString()));
+    m_url->setText(m_fullText);
     m_url->setWordWrap(true);
     m_url->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_url->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -74,9 +76,38 @@ void PreviewLinkHero::resizeEvent(QResizeEvent* event)
     // lines of space under a short link: it takes the lines its text needs
     // at the width it gets, four at most.
     const int width = std::min(urlMaxWidth, std::max(0, event->size().width() - 2 * sidePadding));
+    const QString shown = fittedText(m_fullText, m_url->font(), width, urlMaxLines);
+    if (m_url->text() != shown) m_url->setText(shown);
     const int lines = QFontMetrics(m_url->font()).lineSpacing() * urlMaxLines;
     m_url->setFixedHeight(std::min(m_url->heightForWidth(width), lines));
     QWidget::resizeEvent(event);
+}
+
+QString PreviewLinkHero::fittedText(const QString& text, const QFont& font, int width, int maxLines)
+{
+    if (width <= 0 || maxLines < 1) return text;
+    // Wrapped as the label wraps it; a line feed is a line separator to the layout.
+    QString laidOut = text;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qsizetype lastStart = -1;
+    for (int n = 0; n <= maxLines; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (n == maxLines) lastStart = layout.lineAt(maxLines - 1).textStart();
+    }
+    layout.endLayout();
+    if (lastStart < 0) return text;
+    // The last line shown takes what fits of the rest of its paragraph and ends in "…".
+    QString rest = text.mid(lastStart);
+    if (const qsizetype end = rest.indexOf(u'\n'); end >= 0) rest.truncate(end);
+    const QString last = QFontMetricsF(font).elidedText(rest + QChar(0x2026), Qt::ElideRight, width - 1);
+    return text.left(lastStart) + last;
 }
 
 QString PreviewLinkHero::title() const

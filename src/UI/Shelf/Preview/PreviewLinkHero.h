@@ -17,6 +17,9 @@ class PreviewLinkHero : public QWidget {
     PreviewLinkHero(const ClipboardItem& item, Opener open, QWidget* parent = nullptr);
 
     QString title() const;
+    // The link's text as shown at this width: whole when it takes at most
+    // `maxLines` lines, else cut on the last of them, which ends in "…".
+    static QString fittedText(const QString& text, const QFont& font, int width, int maxLines);
     QLabel* urlLabel() const { return m_url; }
     // None when the link's text is no URL.
     QAbstractButton* openButton() const { return m_open; }
@@ -26,6 +29,7 @@ class PreviewLinkHero : public QWidget {
 
   private:
     QString m_title;
+    QString m_fullText;
     QLabel* m_url = nullptr;
     QAbstractButton* m_open = nullptr;
 };
