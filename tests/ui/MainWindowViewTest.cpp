@@ -1,5 +1,5 @@
 #include "UI/MainWindow/MainWindowView.h"
-#include "UI/Common/EasingCurves.h"
+#include "UI/Common/TimingCurves.h"
 #include "UI/MainWindow/AboutView.h"
 #include "UI/MainWindow/Brand.h"
 #include "UI/MainWindow/BrandMark.h"
@@ -104,10 +104,10 @@ TEST_F(MainWindowViewTest, ATabChangeCrossFadesThePagesWithTheSharedEaseInOut)
     const QList<QPropertyAnimation*> fades = page->findChildren<QPropertyAnimation*>();
     ASSERT_EQ(fades.size(), 1);
     EXPECT_EQ(fades[0]->duration(), 220);
-    EXPECT_EQ(fades[0]->easingCurve(), EasingCurves::easeInOut());
+    EXPECT_EQ(fades[0]->easingCurve(), TimingCurves::easeInOut());
     // A quarter of the way the curve has given more than a cubic would (0.0625).
     fades[0]->setCurrentTime(55);
-    EXPECT_NEAR(effect->opacity(), EasingCurves::easeInOut().valueForProgress(0.25), 0.01);
+    EXPECT_NEAR(effect->opacity(), TimingCurves::easeInOut().valueForProgress(0.25), 0.01);
     EXPECT_GT(effect->opacity(), 0.1);
 
     // Once faded in, the page draws without the effect.

@@ -132,8 +132,12 @@ void ClipboardMonitor::captureImage(PendingImage pending, const std::optional<Ru
             std::optional<ImageStorage::SaveResult> saved;
             if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format, stop))
                 saved = ImageStorage::saveImage({*image}, item.id, folder, stop);
-            // Quitting: the capture is dropped and its files with it.
-            if (stop.stop_requested()) return {};
+            // Quitting: the capture is dropped and its files with it, also
+            // when the stop came just after the save.
+            if (stop.stop_requested()) {
+                if (saved) ImageStorage::removeSaved(*saved, folder);
+                return {};
+            }
             if (!saved) {
                 Log::write(QStringLiteral("Kestrova: failed to persist captured image ") + idText);
                 return {};

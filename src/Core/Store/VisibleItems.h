@@ -49,17 +49,16 @@ class VisibleItems {
     qsizetype indexOf(const QUuid& id) const
     {
         if (!m_list) return -1;
-        // The ids are searched, then the rows for the positions found. One
-        // id may stand twice.
-        std::vector<qsizetype> found;
-        for (std::size_t position = 0; position < m_ids->size(); ++position) {
-            if ((*m_ids)[position] == id) found.push_back(qsizetype(position));
+        // Only the rows shown are looked at: a search result is often a few
+        // items of a long list. One id may stand twice: the first row wins.
+        const std::vector<QUuid>& ids = *m_ids;
+        if (!m_positions) {
+            const auto found = std::find(ids.cbegin(), ids.cend(), id);
+            return found == ids.cend() ? -1 : qsizetype(found - ids.cbegin());
         }
-        if (found.empty() || !m_positions) return found.empty() ? -1 : found.front();
-        for (std::size_t row = 0; row < m_positions->size(); ++row) {
-            if (std::find(found.cbegin(), found.cend(), (*m_positions)[row]) != found.cend()) return qsizetype(row);
-        }
-        return -1;
+        const auto found = std::find_if(m_positions->cbegin(), m_positions->cend(),
+                                        [&](qsizetype position) { return ids[std::size_t(position)] == id; });
+        return found == m_positions->cend() ? -1 : qsizetype(found - m_positions->cbegin());
     }
     bool contains(const QUuid& id) const { return indexOf(id) >= 0; }
 

@@ -22,3 +22,8 @@ QEasingCurve TimingCurves::easeIn()
 {
     return bezier(QPointF(0.42, 0), QPointF(1, 1));
 }
+
+QEasingCurve TimingCurves::easeInOut()
+{
+    return bezier(QPointF(0.42, 0), QPointF(0.58, 1));
+}

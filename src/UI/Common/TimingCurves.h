@@ -9,5 +9,7 @@ namespace TimingCurves {
 QEasingCurve easeOut();
 // (0.42, 0, 1, 1)
 QEasingCurve easeIn();
+// (0.42, 0, 0.58, 1)
+QEasingCurve easeInOut();
 
 } // namespace TimingCurves

@@ -1,6 +1,6 @@
 #include "UI/MainWindow/MainSidebar.h"
 
-#include "UI/Common/EasingCurves.h"
+#include "UI/Common/TimingCurves.h"
 #include "UI/MainWindow/Brand.h"
 #include "UI/MainWindow/BrandMark.h"
 #include "UI/MainWindow/MainLabel.h"
@@ -143,7 +143,7 @@ void MainSidebar::setHoveredRow(int row)
         if (!fade) {
             fade = new QVariantAnimation(this);
             fade->setDuration(hoverFadeMs);
-            fade->setEasingCurve(EasingCurves::easeOut());
+            fade->setEasingCurve(TimingCurves::easeOut());
             connect(fade, &QVariantAnimation::valueChanged, m_rows->viewport(), qOverload<>(&QWidget::update));
         }
         fade->stop();

@@ -1,7 +1,7 @@
 #include "UI/MainWindow/MainWindowView.h"
 
 #include "Core/UpdaterService.h"
-#include "UI/Common/EasingCurves.h"
+#include "UI/Common/TimingCurves.h"
 #include "UI/MainWindow/AboutView.h"
 #include "UI/MainWindow/Brand.h"
 #include "UI/MainWindow/MainSidebar.h"
@@ -28,7 +28,7 @@ void fade(QWidget* widget, qreal from, qreal to, std::function<void()> done = {}
     animation->setDuration(MainWindowView::transitionMs);
     animation->setStartValue(from);
     animation->setEndValue(to);
-    animation->setEasingCurve(EasingCurves::easeInOut());
+    animation->setEasingCurve(TimingCurves::easeInOut());
     QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget, done = std::move(done)] {
         widget->setGraphicsEffect(nullptr);
         if (done) done();

@@ -2,8 +2,8 @@
 
 #include "Core/Settings/AppSettings.h"
 #include "UI/Common/ContinuousCorners.h"
-#include "UI/Common/EasingCurves.h"
 #include "UI/Common/ShortcutDisplay.h"
+#include "UI/Common/TimingCurves.h"
 #include "UI/MainWindow/MainStyle.h"
 #include "UI/MainWindow/ShortcutCaptureSession.h"
 
@@ -21,7 +21,7 @@ QVariantAnimation* makeAnimation(QObject* parent, int durationMs, QWidget* targe
 {
     auto* animation = new QVariantAnimation(parent);
     animation->setDuration(durationMs);
-    animation->setEasingCurve(EasingCurves::easeInOut());
+    animation->setEasingCurve(TimingCurves::easeInOut());
     animation->setStartValue(0.0);
     animation->setEndValue(0.0);
     QObject::connect(animation, &QVariantAnimation::valueChanged, target, qOverload<>(&QWidget::update));

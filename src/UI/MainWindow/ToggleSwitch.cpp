@@ -1,6 +1,6 @@
 #include "UI/MainWindow/ToggleSwitch.h"
 
-#include "UI/Common/EasingCurves.h"
+#include "UI/Common/TimingCurves.h"
 #include "UI/MainWindow/MainStyle.h"
 
 #include <QPainter>
@@ -13,7 +13,7 @@ ToggleSwitch::ToggleSwitch(const QString& accessibleName, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     m_knob->setDuration(120);
-    m_knob->setEasingCurve(EasingCurves::easeOut());
+    m_knob->setEasingCurve(TimingCurves::easeOut());
     m_knob->setStartValue(0.0);
     m_knob->setEndValue(0.0);
     connect(m_knob, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
