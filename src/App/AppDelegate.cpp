@@ -91,11 +91,10 @@ std::optional<AppDelegate::OpenedDatabase> AppDelegate::makeDatabase(const Stora
                    errorText(error));
     }
 
-    QString fallback = QStringLiteral("(temporary folder)");
+    const QString fallback = pathText(locations.fallbackDirectory);
     try {
-        const std::filesystem::path folder = locations.prepareFallbackDirectory();
-        fallback = pathText(folder);
-        auto database = std::make_unique<Database>(folder);
+        if (locations.prepareFallbackDirectory) locations.prepareFallbackDirectory();
+        auto database = std::make_unique<Database>(locations.fallbackDirectory);
         Log::write(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
                    QStringLiteral("; history will not persist"));
         return OpenedDatabase{std::move(database), primary};

@@ -59,7 +59,7 @@ class AppDelegateTest : public ::testing::Test {
 
     AppDelegate& launch()
     {
-        StorageLocations locations{primary, [this] { return fsPath(fallback); }};
+        StorageLocations locations{primary, fsPath(fallback), prepareFallback};
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
             settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, keystrokes, activationPolicy,
             alerts, scheduler, locations, images, false, [this] { ++quitRequests; }});
@@ -78,6 +78,8 @@ class AppDelegateTest : public ::testing::Test {
     QTemporaryDir root;
     QString primary;
     QString fallback;
+    // What the fallback folder needs first (its private parent); may throw.
+    std::function<void()> prepareFallback;
     QString images = root.path() + QStringLiteral("/images");
     MemoryUserDefaults defaults;
     AppSettings settings{defaults, nullptr, BuildInfo{}};
@@ -311,6 +313,34 @@ TEST_F(AppDelegateTest, BothFoldersUnusableShowTheCriticalAlertAndCreateNothing)
     EXPECT_EQ(alert.button, QStringLiteral("Quit"));
     scheduler.runDue();
     EXPECT_EQ(alerts.alerts.size(), 1) << "no temporary-storage warning follows";
+}
+
+// The fallback's private parent cannot be had (another user made it): the
+// log still names the folder that was meant, and the alert the reason.
+TEST_F(AppDelegateTest, AFallbackFolderThatCannotBeMadeIsNamedInTheLog)
+{
+    blockFolder(primary);
+    const std::filesystem::path parent = fsPath(root.path() + QStringLiteral("/kestrova-other"));
+    prepareFallback = [parent] {
+        throw std::filesystem::filesystem_error("folder is not private to this user", parent,
+                                                std::make_error_code(std::errc::permission_denied));
+    };
+
+    AppDelegate& app = launch();
+
+    EXPECT_FALSE(launched);
+    EXPECT_EQ(app.database(), nullptr);
+    const QString prefix =
+        QStringLiteral("[Kestrova] could not open a fallback database at ") + fallback + QStringLiteral(": ");
+    QString line;
+    for (const QString& logged : log.lines())
+        if (logged.startsWith(prefix)) line = logged;
+    ASSERT_FALSE(line.isEmpty()) << log.lines().join(u'\n').toStdString();
+    const QString reason = line.mid(prefix.size());
+    EXPECT_TRUE(reason.contains(QStringLiteral("kestrova-other"))) << reason.toStdString();
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts.first().informativeText,
+              QStringLiteral("The clipboard database could not be opened.\n\n") + reason);
 }
 
 TEST_F(AppDelegateTest, ShortcutChangesInOneTurnRegisterOnceWithTheFinalPair)
