@@ -184,6 +184,33 @@ TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsA
     EXPECT_EQ(alert.button, QStringLiteral("OK"));
 }
 
+// The warning says this session's copies are lost at quit: they are gone
+// with the session, and the next fallback session starts empty. The data
+// folder of a normal session stays.
+TEST_F(AppDelegateTest, TemporaryStorageEndsWithItsSession)
+{
+    blockFolder(primary);
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        AppDelegate& app = launch();
+        ASSERT_TRUE(launched);
+        EXPECT_TRUE(app.store()->items().isEmpty()) << "nothing of an earlier session";
+        PasteboardItem copy;
+        copy.setString(PasteboardType::string(), QStringLiteral("copied in fallback session %1").arg(session));
+        pasteboard.setItem(copy);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app.store()->items().isEmpty(); }, 5000));
+        ASSERT_TRUE(QFile::exists(fallback + QStringLiteral("/kestrova.sqlite3")));
+        delegate.reset();
+        EXPECT_FALSE(QFileInfo::exists(fallback));
+    }
+
+    QFile::remove(primary);
+    launch();
+    ASSERT_TRUE(launched);
+    delegate.reset();
+    EXPECT_TRUE(QFile::exists(primary + QStringLiteral("/kestrova.sqlite3")));
+}
+
 TEST_F(AppDelegateTest, ReadOnlyDataFolderFallsBack)
 {
     // A place no one may write, root included (the tests may run as root,
