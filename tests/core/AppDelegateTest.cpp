@@ -406,6 +406,12 @@ TEST_F(AppDelegateTest, RefusedShortcutsRevertToTheLastGoodOne)
          0,
          {"[Kestrova] ignoring global hot key without modifiers (keyCode 7)",
           "[Kestrova] shortcut keyCode 7 modifiers 0 is unavailable (already in use)"}},
+        // Caps Lock's bit alone, as a hand-edited setting may hold: never the bare key.
+        {"no modifier of the four",
+         keyX,
+         0x400,
+         {"[Kestrova] RegisterEventHotKey failed (status -50) for keyCode 7 modifiers 1024",
+          "[Kestrova] shortcut keyCode 7 modifiers 1024 is unavailable (already in use)"}},
     };
     hotkeys.holdElsewhere(keyX, commandOption);
     launch();
