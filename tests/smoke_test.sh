@@ -34,11 +34,17 @@ for temp in /dev/null/nowhere /proc; do
 done
 
 # Near misses do not start the self-test: the program starts normally instead
-# (and stays up until it is stopped).
+# (and stays up until it is stopped), in a home of its own: never the user's
+# history, nor a running Kestrova that would take the launch over.
 for arg in --smoke=1 -smoke; do
-  out=$(QT_QPA_PLATFORM=offscreen TMPDIR="$tmp/ok" timeout 2 "$binary" "$arg" 2>/dev/null); code=$?
+  home="$tmp/home$arg"
+  mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+  out=$(HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen TMPDIR="$tmp/ok" \
+        timeout 2 "$binary" "$arg" 2>/dev/null); code=$?
   [ "$code" -eq 124 ] || fail "'$arg' exited $code instead of running"
   [ -z "$out" ] || fail "'$arg' printed '$out'"
+  [ -e "$home/data/Kestrova/kestrova.sqlite3" ] || fail "'$arg' did not open its history"
 done
 
 [ "$status" -eq 0 ] && echo "smoke self-test checks passed"

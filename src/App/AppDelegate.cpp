@@ -78,6 +78,12 @@ AppDelegate::~AppDelegate()
     ClipboardMonitor::cancelImageWork();
     m_store.reset();
     m_database.reset();
+    // The warning promised that this session's copies end with it; left in
+    // the runtime folder they would come back in the next fallback session.
+    if (m_temporaryStorage) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*m_temporaryStorage, ignored);
+    }
 }
 
 std::optional<AppDelegate::OpenedDatabase> AppDelegate::makeDatabase(const StorageLocations& locations,
@@ -91,11 +97,10 @@ std::optional<AppDelegate::OpenedDatabase> AppDelegate::makeDatabase(const Stora
                    errorText(error));
     }
 
-    QString fallback = QStringLiteral("(temporary folder)");
+    const QString fallback = pathText(locations.fallbackDirectory);
     try {
-        const std::filesystem::path folder = locations.prepareFallbackDirectory();
-        fallback = pathText(folder);
-        auto database = std::make_unique<Database>(folder);
+        if (locations.prepareFallbackDirectory) locations.prepareFallbackDirectory();
+        auto database = std::make_unique<Database>(locations.fallbackDirectory);
         Log::write(QStringLiteral("[Kestrova] running with temporary storage at ") + fallback +
                    QStringLiteral("; history will not persist"));
         return OpenedDatabase{std::move(database), primary};
@@ -116,10 +121,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     std::optional<OpenedDatabase> opened = makeDatabase(m_services.locations, m_services.alerts);
     if (!opened) return false;
     m_database = std::move(opened->database);
+    if (opened->unreachableDirectory) m_temporaryStorage = m_database->filePath().parent_path();
     // Images follow the database: in the fallback the data folder is
     // unusable, and every image written there would fail.
-    m_imagesDirectory = opened->unreachableDirectory ? pathText(m_database->filePath().parent_path() / "Images")
-                                                     : m_services.imagesDirectory;
+    m_imagesDirectory = m_temporaryStorage ? pathText(*m_temporaryStorage / "Images") : m_services.imagesDirectory;
     m_store = std::make_unique<HistoryStore>(*m_database, settings, m_imagesDirectory);
     // The first query typed into the shelf finds the search's fields ready.
     m_store->warmSearch();

@@ -38,7 +38,8 @@ class Workspace;
 // controller, the global hot key with its settings observation, and the
 // status item, the main window's controller with its menu bar, and, on the
 // first launch, the Welcome page. Stops capture
-// and frees the hot key at quit. Main thread only.
+// and frees the hot key at quit; a temporary fallback database is removed
+// when the delegate goes. Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
   public:
@@ -128,6 +129,8 @@ class AppDelegate : public QObject {
     Services m_services;
     AccessibilityBookkeeping m_accessibility;
     std::unique_ptr<Database> m_database;
+    // The fallback folder, removed with everything in it when the delegate goes.
+    std::optional<std::filesystem::path> m_temporaryStorage;
     QString m_imagesDirectory;
     std::unique_ptr<HistoryStore> m_store;
     std::unique_ptr<ClipboardMonitor> m_monitor;

@@ -25,6 +25,12 @@ bool isPrivateDirectory(const std::filesystem::path& path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
+// The per-user folder of the temporary directory, "kestrova-<uid>".
+std::filesystem::path temporaryFolderPath(const QString& tempRoot)
+{
+    return toPath(tempRoot) / ("kestrova-" + std::to_string(::getuid()));
+}
+
 } // namespace
 
 QString StorageLocations::standardPrimaryDirectory()
@@ -36,7 +42,7 @@ QString StorageLocations::standardPrimaryDirectory()
 
 std::filesystem::path StorageLocations::privateTemporaryFolder(const QString& tempRoot)
 {
-    const std::filesystem::path folder = toPath(tempRoot) / ("kestrova-" + std::to_string(::getuid()));
+    const std::filesystem::path folder = temporaryFolderPath(tempRoot);
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) PrivateDirectory::create(folder);
     if (!isPrivateDirectory(folder)) {
@@ -48,10 +54,10 @@ std::filesystem::path StorageLocations::privateTemporaryFolder(const QString& te
 
 StorageLocations StorageLocations::standard()
 {
-    return StorageLocations{standardPrimaryDirectory(), [] {
-                                const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-                                if (!runtime.isEmpty() && isPrivateDirectory(toPath(runtime)))
-                                    return toPath(runtime) / "Kestrova";
-                                return privateTemporaryFolder(QDir::tempPath()) / "Kestrova";
-                            }};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateDirectory(toPath(runtime)))
+        return StorageLocations{standardPrimaryDirectory(), toPath(runtime) / "Kestrova", {}};
+    const QString temp = QDir::tempPath();
+    return StorageLocations{standardPrimaryDirectory(), temporaryFolderPath(temp) / "Kestrova",
+                            [temp] { privateTemporaryFolder(temp); }};
 }

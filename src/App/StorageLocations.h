@@ -8,9 +8,12 @@
 struct StorageLocations {
     // $XDG_DATA_HOME/Kestrova.
     QString primaryDirectory;
-    // Gives the fallback folder, creating what must exist first; throws
+    // Known before anything is made, so a failure to make it can name it.
+    std::filesystem::path fallbackDirectory;
+    // Creates what must exist before the fallback folder itself; throws
     // std::filesystem::filesystem_error when no private folder can be had.
-    std::function<std::filesystem::path()> prepareFallbackDirectory;
+    // Empty when there is nothing to prepare.
+    std::function<void()> prepareFallbackDirectory;
 
     // The folders of this process's environment: the fallback is
     // $XDG_RUNTIME_DIR/Kestrova when the runtime folder is private to this

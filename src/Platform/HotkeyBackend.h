@@ -12,6 +12,9 @@ enum class HotkeyStatus : qint32 {
     InUse = -9878,
     // The key code names no key this keyboard has.
     InvalidKey = -9879,
+    // The mask holds none of the four modifiers (only unknown bits): the
+    // grab would take the bare key from every program.
+    InvalidModifiers = -50,
     // No connection to the window system, or any other failure it reports.
     Failed = -9860,
 };
@@ -49,7 +52,8 @@ class HotkeyBackend {
     // Makes the pair the one registered shortcut; an earlier registration is
     // dropped first, also when this one fails. On failure nothing of the new
     // pair stays registered: InUse when another client holds it, InvalidKey
-    // when the key code names no key, Failed otherwise.
+    // when the key code names no key, InvalidModifiers when the mask holds
+    // none of the four modifiers, Failed otherwise.
     virtual HotkeyStatus registerHotkey(quint32 keyCode, quint32 carbonModifiers, HotkeyId id) = 0;
     // Frees the shortcut for other clients; Ok when nothing was registered.
     virtual HotkeyStatus unregisterHotkey() = 0;

@@ -59,7 +59,7 @@ class AppDelegateTest : public ::testing::Test {
 
     AppDelegate& launch()
     {
-        StorageLocations locations{primary, [this] { return fsPath(fallback); }};
+        StorageLocations locations{primary, fsPath(fallback), prepareFallback};
         delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
             settings, defaults, hotkeys, pasteboard, workspace, trust, codeIdentity, keystrokes, activationPolicy,
             alerts, scheduler, locations, images, false, [this] { ++quitRequests; }});
@@ -78,6 +78,8 @@ class AppDelegateTest : public ::testing::Test {
     QTemporaryDir root;
     QString primary;
     QString fallback;
+    // What the fallback folder needs first (its private parent); may throw.
+    std::function<void()> prepareFallback;
     QString images = root.path() + QStringLiteral("/images");
     MemoryUserDefaults defaults;
     AppSettings settings{defaults, nullptr, BuildInfo{}};
@@ -180,6 +182,33 @@ TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsA
     EXPECT_TRUE(alert.informativeText.startsWith(QStringLiteral("Kestrova couldn’t open its library at ") + primary +
                                                  QStringLiteral(", so it fell back to temporary storage.")));
     EXPECT_EQ(alert.button, QStringLiteral("OK"));
+}
+
+// The warning says this session's copies are lost at quit: they are gone
+// with the session, and the next fallback session starts empty. The data
+// folder of a normal session stays.
+TEST_F(AppDelegateTest, TemporaryStorageEndsWithItsSession)
+{
+    blockFolder(primary);
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        AppDelegate& app = launch();
+        ASSERT_TRUE(launched);
+        EXPECT_TRUE(app.store()->items().isEmpty()) << "nothing of an earlier session";
+        PasteboardItem copy;
+        copy.setString(PasteboardType::string(), QStringLiteral("copied in fallback session %1").arg(session));
+        pasteboard.setItem(copy);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app.store()->items().isEmpty(); }, 5000));
+        ASSERT_TRUE(QFile::exists(fallback + QStringLiteral("/kestrova.sqlite3")));
+        delegate.reset();
+        EXPECT_FALSE(QFileInfo::exists(fallback));
+    }
+
+    QFile::remove(primary);
+    launch();
+    ASSERT_TRUE(launched);
+    delegate.reset();
+    EXPECT_TRUE(QFile::exists(primary + QStringLiteral("/kestrova.sqlite3")));
 }
 
 TEST_F(AppDelegateTest, ReadOnlyDataFolderFallsBack)
@@ -313,6 +342,34 @@ TEST_F(AppDelegateTest, BothFoldersUnusableShowTheCriticalAlertAndCreateNothing)
     EXPECT_EQ(alerts.alerts.size(), 1) << "no temporary-storage warning follows";
 }
 
+// The fallback's private parent cannot be had (another user made it): the
+// log still names the folder that was meant, and the alert the reason.
+TEST_F(AppDelegateTest, AFallbackFolderThatCannotBeMadeIsNamedInTheLog)
+{
+    blockFolder(primary);
+    const std::filesystem::path parent = fsPath(root.path() + QStringLiteral("/kestrova-other"));
+    prepareFallback = [parent] {
+        throw std::filesystem::filesystem_error("folder is not private to this user", parent,
+                                                std::make_error_code(std::errc::permission_denied));
+    };
+
+    AppDelegate& app = launch();
+
+    EXPECT_FALSE(launched);
+    EXPECT_EQ(app.database(), nullptr);
+    const QString prefix =
+        QStringLiteral("[Kestrova] could not open a fallback database at ") + fallback + QStringLiteral(": ");
+    QString line;
+    for (const QString& logged : log.lines())
+        if (logged.startsWith(prefix)) line = logged;
+    ASSERT_FALSE(line.isEmpty()) << log.lines().join(u'\n').toStdString();
+    const QString reason = line.mid(prefix.size());
+    EXPECT_TRUE(reason.contains(QStringLiteral("kestrova-other"))) << reason.toStdString();
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts.first().informativeText,
+              QStringLiteral("The clipboard database could not be opened.\n\n") + reason);
+}
+
 TEST_F(AppDelegateTest, ShortcutChangesInOneTurnRegisterOnceWithTheFinalPair)
 {
     launch();
@@ -349,6 +406,12 @@ TEST_F(AppDelegateTest, RefusedShortcutsRevertToTheLastGoodOne)
          0,
          {"[Kestrova] ignoring global hot key without modifiers (keyCode 7)",
           "[Kestrova] shortcut keyCode 7 modifiers 0 is unavailable (already in use)"}},
+        // Caps Lock's bit alone, as a hand-edited setting may hold: never the bare key.
+        {"no modifier of the four",
+         keyX,
+         0x400,
+         {"[Kestrova] RegisterEventHotKey failed (status -50) for keyCode 7 modifiers 1024",
+          "[Kestrova] shortcut keyCode 7 modifiers 1024 is unavailable (already in use)"}},
     };
     hotkeys.holdElsewhere(keyX, commandOption);
     launch();

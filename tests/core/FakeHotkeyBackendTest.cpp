@@ -30,6 +30,7 @@ TEST(FakeHotkeyBackendTest, AnswersLikeTheWindowSystem)
     EXPECT_EQ(backend.registerHotkey(49, option, shelfId), HotkeyStatus::InUse);
     EXPECT_FALSE(backend.registration());
     EXPECT_EQ(backend.registerHotkey(10 + 1000, command, shelfId), HotkeyStatus::InvalidKey);
+    EXPECT_EQ(backend.registerHotkey(49, 0x400, shelfId), HotkeyStatus::InvalidModifiers);
     backend.releaseElsewhere(49, option);
     EXPECT_EQ(backend.registerHotkey(49, option, shelfId), HotkeyStatus::Ok);
 
@@ -37,7 +38,7 @@ TEST(FakeHotkeyBackendTest, AnswersLikeTheWindowSystem)
     EXPECT_EQ(backend.simulatePress(), HotkeyStatus::NotHandled);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(backend.calls(), QStringList({"installHandler", "register 9 768", "register 49 2048", "register 1010 256",
-                                            "register 49 2048", "removeHandler"}));
+                                            "register 49 1024", "register 49 2048", "removeHandler"}));
 }
 
 } // namespace

@@ -61,7 +61,8 @@ TEST(AppDelegateHotkeyTest, AShortcutAnotherClientHoldsIsRefusedAndTheWorkingOne
                           alerts,
                           MainQueueScheduler::shared(),
                           StorageLocations{root.path() + QStringLiteral("/data"),
-                                           [&] { return std::filesystem::path(root.path().toStdString()) / "fb"; }},
+                                           std::filesystem::path(root.path().toStdString()) / "fb",
+                                           {}},
                           root.path() + QStringLiteral("/images"),
                           false,
                           {}});

@@ -243,6 +243,11 @@ TEST(ShellProcessTest, UnusableDataFolderRunsOnTemporaryStorageAfterAWarning)
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
     EXPECT_TRUE(windowIsMapped(server, shelfName)) << kestrova.output().toStdString();
     EXPECT_EQ(kestrova.process().state(), QProcess::Running);
+
+    // The session's temporary history ends with it, as the warning said.
+    kestrova.process().terminate();
+    EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fallback));
 }
 
 TEST(ShellProcessTest, NoUsableFolderShowsTheCriticalAlertAndExitsWithStatusOne)

@@ -213,6 +213,14 @@ TEST_F(X11HotkeyBackendTest, ReportsWhyItCannotRegister)
         EXPECT_EQ(backend->registerHotkey(keyCode, command | shift, shelfId), HotkeyStatus::InvalidKey) << keyCode;
     }
 
+    // Masks with none of the four modifiers (Caps Lock's bit, a mouse
+    // button's, high bits): the bare key stays with every other program.
+    OtherClient other(server.displayName());
+    for (quint32 modifiers : {0x400u, 0x80u, 0x10000u}) {
+        EXPECT_EQ(backend->registerHotkey(keyV, modifiers, shelfId), HotkeyStatus::InvalidModifiers) << modifiers;
+        EXPECT_TRUE(other.canGrabAllVariants(xKeycodeV, 0)) << modifiers;
+    }
+
     X11HotkeyBackend unreachable(QByteArrayLiteral(":4711"));
     EXPECT_FALSE(unreachable.isConnected());
     EXPECT_EQ(unreachable.installHandler([](HotkeyId) { return HotkeyStatus::Ok; }), HotkeyStatus::Failed);

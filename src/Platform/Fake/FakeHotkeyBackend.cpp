@@ -24,6 +24,7 @@ HotkeyStatus FakeHotkeyBackend::registerHotkey(quint32 keyCode, quint32 carbonMo
     m_calls.append(QStringLiteral("register %1 %2").arg(keyCode).arg(carbonModifiers));
     m_registration.reset();
     if (!VirtualKeyTable::xKeycode(keyCode)) return HotkeyStatus::InvalidKey;
+    if ((carbonModifiers & CarbonModifiers::all) == 0) return HotkeyStatus::InvalidModifiers;
     if (m_heldElsewhere.contains(pairKey(keyCode, carbonModifiers))) return HotkeyStatus::InUse;
     m_registration = Registration{keyCode, carbonModifiers, id};
     return HotkeyStatus::Ok;

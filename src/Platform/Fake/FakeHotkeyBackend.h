@@ -6,8 +6,8 @@
 #include <optional>
 
 // Records what is asked of the window system; refuses shortcuts marked as
-// held by another application and keys the key table does not know, like the
-// X11 backend does. A test presses the shortcut with simulatePress().
+// held by another application, keys the key table does not know and masks
+// without any of the four modifiers, like the X11 backend does. A test presses the shortcut with simulatePress().
 class FakeHotkeyBackend final : public HotkeyBackend {
   public:
     struct Registration {

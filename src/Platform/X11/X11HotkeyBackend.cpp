@@ -71,8 +71,12 @@ HotkeyStatus X11HotkeyBackend::registerHotkey(quint32 keyCode, quint32 carbonMod
     int maxKeycode = 0;
     XDisplayKeycodes(m_display, &minKeycode, &maxKeycode);
     if (!keycode || int(*keycode) < minKeycode || int(*keycode) > maxKeycode) return HotkeyStatus::InvalidKey;
+    // Bits outside the four map to nothing: grabbing the key alone would
+    // swallow it in every program.
+    const unsigned modifiers = xModifiers(carbonModifiers);
+    if (modifiers == 0) return HotkeyStatus::InvalidModifiers;
 
-    const Grab grab{*keycode, xModifiers(carbonModifiers), lockVariants(), id};
+    const Grab grab{*keycode, modifiers, lockVariants(), id};
     const Window root = DefaultRootWindow(m_display);
     int error = 0;
     {
