@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -125,10 +126,18 @@ class ShelfCardsProcessTest : public ::testing::Test {
         ASSERT_TRUE(
             server.xdotool({QStringLiteral("mousemove"), QString::number(screenWidth - 20), QStringLiteral("10")}));
         // Another application's window is in front.
-        target =
-            std::make_unique<RunningProgram>(helper("paste_target"), QStringList{QStringLiteral("--read-clipboard")},
-                                             home.environment(server.displayName()));
-        const QString ready = target->waitForLine(QStringLiteral("READY"));
+        // Rarely, on a loaded machine, the window never comes up: a second
+        // one is started then, and what became of the first is logged.
+        QString ready;
+        for (int attempt = 0; attempt < 3 && ready.isEmpty(); ++attempt) {
+            target = std::make_unique<RunningProgram>(helper("paste_target"),
+                                                      QStringList{QStringLiteral("--read-clipboard")},
+                                                      home.environment(server.displayName()));
+            ready = target->waitForLine(QStringLiteral("READY"), 10000);
+            if (ready.isEmpty())
+                std::fprintf(stderr, "paste target not ready after 10 s: %s, exit code %d\n",
+                             target->isRunning() ? "running" : "ended", target->process().exitCode());
+        }
         ASSERT_FALSE(ready.isEmpty());
         const QString targetWindow = ready.section(u' ', 1, 1);
         ASSERT_TRUE(waitUntil([&] { return activeWindow() == targetWindow; }, 10000));
