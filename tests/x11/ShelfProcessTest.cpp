@@ -124,8 +124,15 @@ TEST_F(ShelfProcessTest, TheShelfBroughtBackDuringItsSlideDownStillPastesIntoThe
     startTarget();
 
     ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
-    // Escape starts the slide-down; the hot key right after it reverses it.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("ctrl+alt+v")}));
+    // Escape starts the slide-down; the hot key, pressed once the shelf has
+    // begun to move, reverses it. (The hot key comes over a connection of its
+    // own, so pressed together the two could be handled in either order.)
+    const QString shelf = visibleShelf();
+    const auto geometry = [&] { return xdotoolOutput({QStringLiteral("getwindowgeometry"), shelf}); };
+    const QString shown = geometry();
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    waitUntil([&] { return geometry() != shown; }, 2000);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+v")));
     ASSERT_TRUE(shelfStays());
     ASSERT_TRUE(key(QStringLiteral("Return")));
     EXPECT_EQ(nextPaste().text, QStringLiteral("only copy")) << kestrova->output().toStdString();
