@@ -1,35 +1,11 @@
 #include "UI/MainWindow/BrandMark.h"
 
+#include "UI/Common/DecorativeAccessible.h"
 #include "UI/MainWindow/Brand.h"
 
-#include <QAccessibleWidget>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
-
-namespace {
-
-// The mark is decoration: screen readers pass over what does not show.
-class DecorationAccessible : public QAccessibleWidget {
-  public:
-    explicit DecorationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = true;
-        state.focusable = false;
-        return state;
-    }
-};
-
-QAccessibleInterface* brandMarkAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1String(BrandMark::staticMetaObject.className()) || !object || !object->isWidgetType())
-        return nullptr;
-    return new DecorationAccessible(static_cast<QWidget*>(object));
-}
-
-} // namespace
 
 BrandMark::Geometry BrandMark::geometry(qreal s)
 {
@@ -39,8 +15,8 @@ BrandMark::Geometry BrandMark::geometry(qreal s)
 BrandMark::BrandMark(qreal size, QWidget* parent) : QWidget(parent), m_size(size)
 {
     setFixedSize(sizeHint());
-    static const bool hidden = (QAccessible::installFactory(brandMarkAccessible), true);
-    Q_UNUSED(hidden);
+    // Decoration: screen readers pass over it.
+    DecorativeAccessible::hideClass(staticMetaObject);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const Geometry g = geometry(size);
     auto* shadow = new QGraphicsDropShadowEffect(this);
