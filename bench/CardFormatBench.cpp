@@ -1,6 +1,6 @@
 // The excerpt a card draws on every redraw: it must cost the start of the
 // text, not its length, since a text item may hold megabytes.
-#include "UI/Shelf/CardFormat.h"
+#include "UI/Shelf/Cards/CardFormat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 
 #include "BenchImages.h"
 #include "Core/Store/ImageStorage.h"
-#include "UI/Shelf/CardFileIconCache.h"
-#include "UI/Shelf/CardView.h"
-#include "UI/Shelf/ThumbnailLoader.h"
+#include "UI/Shelf/Cards/CardFileIconCache.h"
+#include "UI/Shelf/Cards/CardView.h"
+#include "UI/Shelf/Cards/ThumbnailLoader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

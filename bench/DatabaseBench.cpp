@@ -22,7 +22,8 @@ ClipboardItem benchItem(int i)
 
 void fill(Database& db, int count)
 {
-    for (int i = 0; i < count; ++i) db.insert(benchItem(i));
+    for (int i = 0; i < count; ++i)
+        db.insert(benchItem(i));
 }
 
 void BM_DatabaseInsert(benchmark::State& state)
@@ -30,7 +31,8 @@ void BM_DatabaseInsert(benchmark::State& state)
     QTemporaryDir temp;
     Database db(temp.path().toStdString());
     int i = 0;
-    for (auto _ : state) db.insert(benchItem(i++));
+    for (auto _ : state)
+        db.insert(benchItem(i++));
 }
 BENCHMARK(BM_DatabaseInsert)->Unit(benchmark::kMicrosecond);
 
@@ -39,7 +41,8 @@ void BM_DatabaseLoadAll(benchmark::State& state)
     QTemporaryDir temp;
     Database db(temp.path().toStdString());
     fill(db, int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(db.loadAll());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.loadAll());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DatabaseLoadAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

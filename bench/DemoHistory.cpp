@@ -156,8 +156,8 @@ void writeDemoPinboards(Database& database, const QList<ClipboardItem>& items)
     };
     double boardOrder = 0;
     for (const Board& board : boards) {
-        const Pinboard pinboard{QUuid::createUuid(), QString::fromLatin1(board.name),
-                                QString::fromLatin1(board.color), ++boardOrder};
+        const Pinboard pinboard{QUuid::createUuid(), QString::fromLatin1(board.name), QString::fromLatin1(board.color),
+                                ++boardOrder};
         database.insert(pinboard);
         double order = 0;
         for (int pick : board.picks) {

@@ -8,36 +8,37 @@ namespace {
 // Common words, some with capitals, digits, punctuation and non-ASCII letters,
 // so that lower-casing and separators take their real paths.
 const char* const kWords[] = {
-    "the",      "of",        "and",      "to",       "in",      "is",       "for",      "that",    "with",
-    "on",       "as",        "it",       "be",       "at",      "this",     "from",     "by",      "or",
-    "have",     "an",        "not",      "are",      "was",     "but",      "we",       "you",     "all",
-    "can",      "will",      "your",     "more",     "about",   "which",    "their",    "time",    "if",
-    "meeting",  "project",   "report",   "invoice",  "budget",  "review",   "draft",    "update",  "server",
-    "client",   "deploy",    "release",  "branch",   "commit",  "merge",    "config",   "error",   "warning",
-    "password", "account",   "address",  "phone",    "email",   "schedule", "monday",   "friday",  "quarter",
-    "customer", "order",     "shipping", "payment",  "total",   "amount",   "due",      "date",    "notes",
-    "Please",   "Thanks",    "Hello",    "Regards",  "TODO",    "FIXME",    "Q3",       "2024",    "v1.2.3",
-    "42",       "3.14",      "100%",     "e.g.",     "i.e.",    "etc.",     "(draft)",  "[done]",  "#tag",
-    "@team",    "user_id",   "getValue", "nullptr",  "std::",   "return",   "const",    "void",    "int",
-    "café",     "naïve",     "résumé",   "Zürich",   "Größe",   "straße",   "Ärger",    "façade",  "São",
-    "Привет",   "данные",    "東京",     "会議",     "データ",  "😀",       "👍",       "→",       "€",
-    "London",   "Paris",     "Berlin",   "Kestrova", "Linux",   "Qt",       "SQLite",   "API",     "JSON",
-    "function", "variable",  "database", "table",    "query",   "index",    "cache",    "memory",  "thread",
-    "document", "paragraph", "section",  "chapter",  "figure",  "appendix", "summary",  "overview", "details",
+    "the",      "of",        "and",      "to",       "in",     "is",       "for",     "that",     "with",
+    "on",       "as",        "it",       "be",       "at",     "this",     "from",    "by",       "or",
+    "have",     "an",        "not",      "are",      "was",    "but",      "we",      "you",      "all",
+    "can",      "will",      "your",     "more",     "about",  "which",    "their",   "time",     "if",
+    "meeting",  "project",   "report",   "invoice",  "budget", "review",   "draft",   "update",   "server",
+    "client",   "deploy",    "release",  "branch",   "commit", "merge",    "config",  "error",    "warning",
+    "password", "account",   "address",  "phone",    "email",  "schedule", "monday",  "friday",   "quarter",
+    "customer", "order",     "shipping", "payment",  "total",  "amount",   "due",     "date",     "notes",
+    "Please",   "Thanks",    "Hello",    "Regards",  "TODO",   "FIXME",    "Q3",      "2024",     "v1.2.3",
+    "42",       "3.14",      "100%",     "e.g.",     "i.e.",   "etc.",     "(draft)", "[done]",   "#tag",
+    "@team",    "user_id",   "getValue", "nullptr",  "std::",  "return",   "const",   "void",     "int",
+    "café",     "naïve",     "résumé",   "Zürich",   "Größe",  "straße",   "Ärger",   "façade",   "São",
+    "Привет",   "данные",    "東京",     "会議",     "データ", "😀",        "👍",       "→",        "€",
+    "London",   "Paris",     "Berlin",   "Kestrova", "Linux",  "Qt",       "SQLite",  "API",      "JSON",
+    "function", "variable",  "database", "table",    "query",  "index",    "cache",   "memory",   "thread",
+    "document", "paragraph", "section",  "chapter",  "figure", "appendix", "summary", "overview", "details",
 };
 constexpr int kWordCount = int(sizeof(kWords) / sizeof(kWords[0]));
 
-const char* const kDomains[] = {"example.org", "docs.example.com", "wiki.example.net", "news.example.org",
-                                "shop.example.com", "git.example.dev", "maps.example.org", "mail.example.com"};
+const char* const kDomains[] = {"example.org",      "docs.example.com", "wiki.example.net", "news.example.org",
+                                "shop.example.com", "git.example.dev",  "maps.example.org", "mail.example.com"};
 const char* const kExtensions[] = {".pdf", ".txt", ".png", ".docx", ".xlsx", ".cpp", ".h", ".md", ".zip", ""};
-const char* const kFolders[] = {"Documents", "Downloads", "Pictures", "Projects", "Desktop", "Music", "src",
-                                "build",     "Invoices",  "Reports"};
+const char* const kFolders[] = {"Documents", "Downloads", "Pictures", "Projects", "Desktop",
+                                "Music",     "src",       "build",    "Invoices", "Reports"};
 
 } // namespace
 
 HistoryGenerator::HistoryGenerator(quint64 seed) : m_state(seed)
 {
-    for (int i = 0; i < 64; ++i) m_paragraphs << words(80 + below(300)) + QStringLiteral(".\n\n");
+    for (int i = 0; i < 64; ++i)
+        m_paragraphs << words(80 + below(300)) + QStringLiteral(".\n\n");
 }
 
 const QList<SourceApp>& HistoryGenerator::sourceApps()
@@ -72,7 +73,8 @@ ClipboardItem HistoryGenerator::combiningMarksItem(double createdAt)
     constexpr int kMarks = (4 * 1024 * 1024 - 1) / 2; // two UTF-8 bytes each, after one byte for "x"
     QString text(1 + kMarks, Qt::Uninitialized);
     text[0] = u'x';
-    for (int i = 0; i < kMarks; ++i) text[1 + i] = QChar(char16_t(0x0300 + i % 0x70));
+    for (int i = 0; i < kMarks; ++i)
+        text[1 + i] = QChar(char16_t(0x0300 + i % 0x70));
     ClipboardItem item;
     item.id = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-00000000c0de}"));
     item.kind = ItemKind::text;
@@ -132,7 +134,8 @@ QString HistoryGenerator::longText(int length)
 {
     QString s;
     s.reserve(length + 4096);
-    while (s.size() < length) s += m_paragraphs[below(int(m_paragraphs.size()))];
+    while (s.size() < length)
+        s += m_paragraphs[below(int(m_paragraphs.size()))];
     s.truncate(length);
     if (s.back().isHighSurrogate()) s.chop(1);
     return s;
@@ -167,7 +170,8 @@ ClipboardItem HistoryGenerator::makeItem(double createdAt)
     } else if (kind < 78) {
         item.kind = ItemKind::link;
         QString url = QStringLiteral("https://") + QString::fromUtf8(kDomains[below(8)]);
-        for (int i = 0, parts = 1 + below(4); i < parts; ++i) url += u'/' + word().toLower();
+        for (int i = 0, parts = 1 + below(4); i < parts; ++i)
+            url += u'/' + word().toLower();
         if (below(3) == 0) url += QStringLiteral("?id=%1&ref=%2").arg(next() % 100000).arg(word().toLower());
         item.urlString = url;
         item.plainText = url;

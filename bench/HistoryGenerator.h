@@ -13,7 +13,7 @@ struct SourceApp {
 };
 
 class HistoryGenerator {
-public:
+  public:
     explicit HistoryGenerator(quint64 seed = 0x4b657374726f7661);
 
     // `count` items, newest first, one second to fifteen minutes apart.
@@ -26,7 +26,7 @@ public:
     // x followed by combining marks (U+0300 to U+036F, over and over).
     static ClipboardItem combiningMarksItem(double createdAt);
 
-private:
+  private:
     quint64 next();
     int below(int bound);
     double unit();

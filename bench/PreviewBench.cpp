@@ -5,8 +5,8 @@
 // its first frame, and, for the image, taking the loaded image and painting it.
 #include "BenchImages.h"
 #include "Platform/Fake/FakeWorkspace.h"
-#include "UI/Shelf/CardAppIconCache.h"
-#include "UI/Shelf/CardFileIconCache.h"
+#include "UI/Shelf/Cards/CardAppIconCache.h"
+#include "UI/Shelf/Cards/CardFileIconCache.h"
 #include "UI/Shelf/Preview/PreviewImageLoader.h"
 #include "UI/Shelf/Preview/PreviewOverlay.h"
 #include "UI/Shelf/Preview/PreviewTextView.h"

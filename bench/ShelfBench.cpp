@@ -15,10 +15,10 @@
 #include "Platform/WorkspaceNotificationCenter.h"
 #include "ProcessMemory.h"
 #include "StoreContext.h"
-#include "UI/Shelf/CardRail.h"
-#include "UI/Shelf/PanelController.h"
-#include "UI/Shelf/PanelRootView.h"
-#include "UI/Shelf/SearchRow.h"
+#include "UI/Shelf/Cards/CardRail.h"
+#include "UI/Shelf/Header/SearchRow.h"
+#include "UI/Shelf/Panel/PanelController.h"
+#include "UI/Shelf/Panel/PanelRootView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

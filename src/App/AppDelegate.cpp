@@ -16,10 +16,10 @@
 #include "Platform/ActivationPolicy.h"
 #include "Platform/UpdaterBackend.h"
 #include "Platform/Workspace.h"
-#include "UI/MainWindow/SettingsWindowController.h"
-#include "UI/Shelf/CardAppIconCache.h"
-#include "UI/Shelf/KestrovaPanel.h"
-#include "UI/Shelf/PanelController.h"
+#include "UI/MainWindow/Window/SettingsWindowController.h"
+#include "UI/Shelf/Cards/CardAppIconCache.h"
+#include "UI/Shelf/Panel/KestrovaPanel.h"
+#include "UI/Shelf/Panel/PanelController.h"
 
 #include <QApplication>
 #include <QFile>

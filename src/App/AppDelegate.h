@@ -3,7 +3,7 @@
 #include "App/StatusItemController.h"
 #include "App/StorageLocations.h"
 #include "Core/Paste/AccessibilityBookkeeping.h"
-#include "UI/MainWindow/MainWindowController.h"
+#include "UI/MainWindow/Window/MainWindowController.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -1,9 +1,9 @@
 #include "App/SmokeRunner.h"
 
 #include "Core/Clock.h"
-#include "Core/Store/Database.h"
-#include "Core/Search/SearchEngine.h"
 #include "Core/Models/UuidText.h"
+#include "Core/Search/SearchEngine.h"
+#include "Core/Store/Database.h"
 
 #include <QtGlobal>
 #include <cmath>

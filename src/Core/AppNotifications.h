@@ -7,10 +7,10 @@
 // main thread.
 class AppNotifications : public QObject {
     Q_OBJECT
-public:
+  public:
     static AppNotifications& shared();
 
-signals:
+  signals:
     // A card's Copy command put the item on the clipboard.
     void kestrovaDidCopyItem(const ClipboardItem& item);
     // The shelf started hiding; its views drop their transient state.
@@ -18,6 +18,6 @@ signals:
     // The shelf's key handler asks the search field to take the focus.
     void kestrovaFocusSearch();
 
-private:
+  private:
     AppNotifications() = default;
 };

@@ -2,8 +2,8 @@
 // A capture monitor over the fakes: settings in memory, an in-memory
 // clipboard, a workspace whose frontmost application tests set, a clock that
 // moves only when told, and a real images folder.
-#include "Core/Settings/AppSettings.h"
 #include "Core/Capture/ClipboardMonitor.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/FakeClock.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/MemoryPasteboard.h"

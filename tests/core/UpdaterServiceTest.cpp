@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QThread>
 #include <QUrl>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Platform/X11/XdgAutostartLoginItem.h"
-#include "Core/Settings/AppSettings.h"
 #include "Core/BuildInfo.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"

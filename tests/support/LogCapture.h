@@ -3,7 +3,7 @@
 
 // Collects the log lines written while it exists.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;

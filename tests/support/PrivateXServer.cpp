@@ -9,8 +9,12 @@ PrivateXServer::PrivateXServer(Options options)
     // Xvfb picks a free display and writes its number to standard output once it accepts clients.
     m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"),         QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"),        QStringLiteral("-noreset"),  QStringLiteral("-screen"),
+    QStringList arguments{QStringLiteral("-displayfd"),
+                          QStringLiteral("1"),
+                          QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"),
+                          QStringLiteral("-noreset"),
+                          QStringLiteral("-screen"),
                           QStringLiteral("0"),
                           QStringLiteral("%1x%2x24").arg(options.screen.width()).arg(options.screen.height())};
     if (!options.xtest) arguments << QStringLiteral("-extension") << QStringLiteral("XTEST");

@@ -1,9 +1,9 @@
 // Draws a sheet of cards of every kind and state to a PNG, to compare the
 // cards with their design by eye: card_sheet out.png [pixel ratio]
 #include "Platform/Fake/FakeWorkspace.h"
-#include "UI/Shelf/CardAppIconCache.h"
-#include "UI/Shelf/CardFileIconCache.h"
-#include "UI/Shelf/CardView.h"
+#include "UI/Shelf/Cards/CardAppIconCache.h"
+#include "UI/Shelf/Cards/CardFileIconCache.h"
+#include "UI/Shelf/Cards/CardView.h"
 
 #include <QApplication>
 #include <QLinearGradient>

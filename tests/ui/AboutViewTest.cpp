@@ -1,9 +1,9 @@
-#include "UI/MainWindow/AboutView.h"
+#include "UI/MainWindow/About/AboutView.h"
 #include "Core/BuildInfo.h"
 #include "Core/Models/KestrovaConstants.h"
-#include "UI/MainWindow/BrandMark.h"
-#include "UI/MainWindow/MainButton.h"
-#include "UI/MainWindow/MainLinkButton.h"
+#include "UI/MainWindow/Brand/BrandMark.h"
+#include "UI/MainWindow/Brand/MainButton.h"
+#include "UI/MainWindow/Brand/MainLinkButton.h"
 #include "ui/MainWindowFixture.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The card's menu, opened with a secondary click on a card of the shown shelf.
-#include "UI/Shelf/CardContextMenu.h"
+#include "UI/Shelf/Cards/CardContextMenu.h"
 #include "Core/AppNotifications.h"
-#include "UI/Shelf/ShelfPalette.h"
+#include "UI/Shelf/Style/ShelfPalette.h"
 #include "ui/ShelfFixture.h"
 
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "UI/Shelf/CardFormat.h"
+#include "UI/Shelf/Cards/CardFormat.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/Fake/FakeWorkspace.h"
-#include "UI/Shelf/CardAppIconCache.h"
-#include "UI/Shelf/CardFileIconCache.h"
+#include "UI/Shelf/Cards/CardAppIconCache.h"
+#include "UI/Shelf/Cards/CardFileIconCache.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "UI/Shelf/CardRail.h"
-#include "UI/Shelf/CardRailModel.h"
-#include "UI/Shelf/CardView.h"
+#include "UI/Shelf/Cards/CardRail.h"
+#include "UI/Shelf/Cards/CardRailModel.h"
+#include "UI/Shelf/Cards/CardView.h"
 #include "ui/ShelfFixture.h"
 
 #include <QScrollBar>

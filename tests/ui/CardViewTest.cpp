@@ -1,6 +1,6 @@
-#include "UI/Shelf/CardView.h"
+#include "UI/Shelf/Cards/CardView.h"
 #include "Platform/Fake/FakeWorkspace.h"
-#include "UI/Shelf/CardAppIconCache.h"
+#include "UI/Shelf/Cards/CardAppIconCache.h"
 #include "support/QtPrinters.h"
 
 #include <QPainter>

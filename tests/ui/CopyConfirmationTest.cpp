@@ -1,4 +1,4 @@
-#include "UI/Shelf/CopyConfirmation.h"
+#include "UI/Shelf/Confirmation/CopyConfirmation.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

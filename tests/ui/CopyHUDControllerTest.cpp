@@ -1,10 +1,10 @@
 // The confirmation card: its timers, the hover pause, the link, and the view.
-#include "UI/Shelf/CopyHUDController.h"
+#include "UI/Shelf/Confirmation/CopyHUDController.h"
 #include "Core/Models/ItemKind.h"
 #include "Platform/Fake/FakeAnnouncer.h"
-#include "UI/Shelf/CopyHUDPanel.h"
-#include "UI/Shelf/CopyHUDView.h"
-#include "UI/Shelf/ShelfGeometry.h"
+#include "UI/Shelf/Confirmation/CopyHUDPanel.h"
+#include "UI/Shelf/Confirmation/CopyHUDView.h"
+#include "UI/Shelf/Panel/ShelfGeometry.h"
 
 #include <QImage>
 #include <QParallelAnimationGroup>

@@ -1,8 +1,8 @@
-#include "UI/MainWindow/GeneralSettingsTab.h"
+#include "UI/MainWindow/Settings/GeneralSettingsTab.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/FakeLoginItemService.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
-#include "UI/MainWindow/ToggleSwitch.h"
+#include "UI/MainWindow/Brand/ToggleSwitch.h"
 #include "support/QtPrinters.h"
 
 #include <QComboBox>

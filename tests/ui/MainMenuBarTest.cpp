@@ -1,4 +1,4 @@
-#include "UI/MainWindow/MainMenuBar.h"
+#include "UI/MainWindow/Window/MainMenuBar.h"
 #include "UI/Common/SymbolShortcutMenu.h"
 #include "ui/MainWindowFixture.h"
 

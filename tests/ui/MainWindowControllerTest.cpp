@@ -1,6 +1,6 @@
-#include "UI/MainWindow/AboutView.h"
-#include "UI/MainWindow/MainButton.h"
-#include "UI/MainWindow/WelcomeView.h"
+#include "UI/MainWindow/About/AboutView.h"
+#include "UI/MainWindow/Brand/MainButton.h"
+#include "UI/MainWindow/Welcome/WelcomeView.h"
 #include "ui/MainWindowFixture.h"
 
 #include <QTest>

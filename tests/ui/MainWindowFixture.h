@@ -12,8 +12,8 @@
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
-#include "UI/MainWindow/MainWindowController.h"
-#include "UI/MainWindow/MainWindowServices.h"
+#include "UI/MainWindow/Window/MainWindowController.h"
+#include "UI/MainWindow/Window/MainWindowServices.h"
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>

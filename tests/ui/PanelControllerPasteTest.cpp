@@ -1,9 +1,9 @@
 // The paste flow: hide first, hand over to the paste service 0.15 s later,
 // then confirm what happened.
 #include "Core/AppNotifications.h"
-#include "UI/Shelf/CopyHUDController.h"
-#include "UI/Shelf/CopyHUDPanel.h"
-#include "UI/Shelf/CopyHUDView.h"
+#include "UI/Shelf/Confirmation/CopyHUDController.h"
+#include "UI/Shelf/Confirmation/CopyHUDPanel.h"
+#include "UI/Shelf/Confirmation/CopyHUDView.h"
 #include "ui/ShelfFixture.h"
 
 #include <QParallelAnimationGroup>

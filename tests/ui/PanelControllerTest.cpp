@@ -1,9 +1,9 @@
-#include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/Panel/PanelController.h"
 #include "Core/AppNotifications.h"
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/WorkspaceNotificationCenter.h"
-#include "UI/Shelf/KestrovaPanel.h"
-#include "UI/Shelf/PanelFrames.h"
+#include "UI/Shelf/Panel/KestrovaPanel.h"
+#include "UI/Shelf/Panel/PanelFrames.h"
 #include "core/HistoryStoreFixture.h"
 
 #include <QPropertyAnimation>

@@ -1,11 +1,11 @@
 // The shelf's pinboard logic over a real store: drops on the tabs and the
 // add button, the editor's hand-off and the two alerts.
-#include "UI/Shelf/PanelPinboards.h"
+#include "UI/Shelf/Pinboards/PanelPinboards.h"
 
 #include "Core/Models/PinboardColor.h"
-#include "UI/Shelf/PinboardDrop.h"
-#include "UI/Shelf/PinboardEditorModel.h"
-#include "UI/Shelf/PinboardEditorView.h"
+#include "UI/Shelf/Pinboards/PinboardDrop.h"
+#include "UI/Shelf/Pinboards/PinboardEditorModel.h"
+#include "UI/Shelf/Pinboards/PinboardEditorView.h"
 #include "ui/ShelfFixture.h"
 
 #include <QLabel>

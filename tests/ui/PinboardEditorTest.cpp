@@ -1,7 +1,7 @@
 // The pinboard editor's form and where its panel hangs.
-#include "UI/Shelf/PinboardEditorModel.h"
-#include "UI/Shelf/PinboardEditorPresenter.h"
-#include "UI/Shelf/PinboardEditorView.h"
+#include "UI/Shelf/Pinboards/PinboardEditorModel.h"
+#include "UI/Shelf/Pinboards/PinboardEditorPresenter.h"
+#include "UI/Shelf/Pinboards/PinboardEditorView.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "UI/Shelf/Preview/PreviewOverlay.h"
 #include "Core/Models/UuidText.h"
 #include "Platform/Fake/FakeWorkspace.h"
-#include "UI/Shelf/CardAppIconCache.h"
-#include "UI/Shelf/CardFileIconCache.h"
-#include "UI/Shelf/CardFormat.h"
+#include "UI/Shelf/Cards/CardAppIconCache.h"
+#include "UI/Shelf/Cards/CardFileIconCache.h"
+#include "UI/Shelf/Cards/CardFormat.h"
 #include "UI/Shelf/Preview/PreviewCaptionBar.h"
 #include "UI/Shelf/Preview/PreviewColorHero.h"
 #include "UI/Shelf/Preview/PreviewFileHero.h"
@@ -12,7 +12,7 @@
 #include "UI/Shelf/Preview/PreviewImageLoader.h"
 #include "UI/Shelf/Preview/PreviewLinkHero.h"
 #include "UI/Shelf/Preview/PreviewTextView.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 #include "support/LogCapture.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
-#include "UI/MainWindow/PrivacySettingsTab.h"
+#include "UI/MainWindow/Settings/PrivacySettingsTab.h"
 #include "Platform/DesktopEntries.h"
-#include "UI/MainWindow/ExcludedAppResolver.h"
-#include "UI/MainWindow/ToggleSwitch.h"
+#include "UI/MainWindow/Brand/ToggleSwitch.h"
+#include "UI/MainWindow/Settings/ExcludedAppResolver.h"
 #include "core/HistoryStoreFixture.h"
 
 #include <QListView>

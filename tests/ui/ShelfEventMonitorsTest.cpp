@@ -1,6 +1,6 @@
 // Clicks while the shelf is shown: inside it, in its child windows and on
 // the tray icon they leave it alone; anywhere else they hide it.
-#include "UI/Shelf/ShelfEventMonitors.h"
+#include "UI/Shelf/Panel/ShelfEventMonitors.h"
 #include "ui/ShelfFixture.h"
 
 #include <QMouseEvent>

@@ -12,10 +12,10 @@
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/PasteboardType.h"
 #include "Platform/WorkspaceNotificationCenter.h"
-#include "UI/Shelf/CardRail.h"
-#include "UI/Shelf/KestrovaPanel.h"
-#include "UI/Shelf/PanelController.h"
-#include "UI/Shelf/PanelRootView.h"
+#include "UI/Shelf/Cards/CardRail.h"
+#include "UI/Shelf/Panel/KestrovaPanel.h"
+#include "UI/Shelf/Panel/PanelController.h"
+#include "UI/Shelf/Panel/PanelRootView.h"
 #include "core/HistoryStoreFixture.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "UI/Shelf/ShelfGeometry.h"
+#include "UI/Shelf/Panel/ShelfGeometry.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The shelf's header row over a real store: its tabs, the search toggle,
 // the overflow menu and the scrolling of many tabs.
-#include "UI/Shelf/ShelfHeader.h"
+#include "UI/Shelf/Header/ShelfHeader.h"
 
-#include "UI/Shelf/HeaderButtons.h"
-#include "UI/Shelf/PanelPinboards.h"
-#include "UI/Shelf/PanelTabListModel.h"
-#include "UI/Shelf/PanelTabStrip.h"
-#include "UI/Shelf/ShelfToolTips.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Header/HeaderButtons.h"
+#include "UI/Shelf/Header/PanelTabListModel.h"
+#include "UI/Shelf/Header/PanelTabStrip.h"
+#include "UI/Shelf/Pinboards/PanelPinboards.h"
+#include "UI/Shelf/Style/ShelfToolTips.h"
+#include "UI/Shelf/Style/Theme.h"
 #include "ui/ShelfFixture.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
 // The shelf's keys, sent to its window as the window system delivers them.
-#include "UI/Shelf/ShelfKeyHandler.h"
+#include "UI/Shelf/Panel/ShelfKeyHandler.h"
 #include "Core/AppNotifications.h"
 #include "ui/ShelfFixture.h"
 

@@ -1,11 +1,11 @@
 // The shelf is dark whatever the desktop's colours: its menus and alerts
 // are windows of their own, which its palette does not reach by itself.
-#include "UI/Shelf/ShelfPalette.h"
+#include "UI/Shelf/Style/ShelfPalette.h"
 
-#include "UI/Shelf/CardRail.h"
-#include "UI/Shelf/PanelPinboards.h"
-#include "UI/Shelf/PanelTabStrip.h"
-#include "UI/Shelf/ShelfHeader.h"
+#include "UI/Shelf/Cards/CardRail.h"
+#include "UI/Shelf/Header/PanelTabStrip.h"
+#include "UI/Shelf/Header/ShelfHeader.h"
+#include "UI/Shelf/Pinboards/PanelPinboards.h"
 #include "ui/ShelfFixture.h"
 
 #include <QApplication>

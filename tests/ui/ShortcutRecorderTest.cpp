@@ -1,7 +1,7 @@
-#include "UI/MainWindow/ShortcutRecorder.h"
+#include "UI/MainWindow/Settings/ShortcutRecorder.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
-#include "UI/MainWindow/ShortcutCaptureSession.h"
+#include "UI/MainWindow/Settings/ShortcutCaptureSession.h"
 #include "support/QtPrinters.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "UI/MainWindow/ShortcutsView.h"
+#include "UI/MainWindow/Shortcuts/ShortcutsView.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "UI/Common/ShortcutDisplay.h"
-#include "UI/MainWindow/KeycapChip.h"
+#include "UI/MainWindow/Brand/KeycapChip.h"
 #include "support/QtPrinters.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

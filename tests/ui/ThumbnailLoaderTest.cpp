@@ -1,7 +1,7 @@
-#include "UI/Shelf/ThumbnailLoader.h"
+#include "UI/Shelf/Cards/ThumbnailLoader.h"
 #include "Core/Models/UuidText.h"
 #include "Core/Store/ImageStorage.h"
-#include "UI/Shelf/CardView.h"
+#include "UI/Shelf/Cards/CardView.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 

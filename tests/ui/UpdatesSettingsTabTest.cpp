@@ -1,7 +1,7 @@
-#include "UI/MainWindow/UpdatesSettingsTab.h"
+#include "UI/MainWindow/Settings/UpdatesSettingsTab.h"
 #include "Core/UpdaterService.h"
 #include "Platform/Fake/FakeUpdaterBackend.h"
-#include "UI/MainWindow/ToggleSwitch.h"
+#include "UI/MainWindow/Brand/ToggleSwitch.h"
 #include "support/QtPrinters.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "UI/MainWindow/WelcomeView.h"
+#include "UI/MainWindow/Welcome/WelcomeView.h"
 #include "Core/Models/KestrovaConstants.h"
 #include "Core/Settings/CarbonModifiers.h"
-#include "UI/MainWindow/KeycapChip.h"
-#include "UI/MainWindow/MainButton.h"
-#include "UI/MainWindow/QuickStartStep.h"
-#include "UI/MainWindow/ToggleSwitch.h"
-#include "UI/MainWindow/WelcomeStatusCard.h"
+#include "UI/MainWindow/Brand/KeycapChip.h"
+#include "UI/MainWindow/Brand/MainButton.h"
+#include "UI/MainWindow/Brand/ToggleSwitch.h"
+#include "UI/MainWindow/Welcome/QuickStartStep.h"
+#include "UI/MainWindow/Welcome/WelcomeStatusCard.h"
 #include "ui/MainWindowFixture.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "Core/BuildInfo.h"
-#include "UI/MainWindow/AboutView.h"
+#include "UI/MainWindow/About/AboutView.h"
 #include "support/AccessibilityBus.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"

@@ -5,8 +5,8 @@
 #include "Platform/WorkspaceNotificationCenter.h"
 #include "Platform/X11/X11ActivationObserver.h"
 #include "Platform/X11/X11Workspace.h"
-#include "UI/Shelf/KestrovaPanel.h"
-#include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/Panel/KestrovaPanel.h"
+#include "UI/Shelf/Panel/PanelController.h"
 #include "x11/X11TestSupport.h"
 
 #include <QEventLoop>

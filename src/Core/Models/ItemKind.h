@@ -8,7 +8,7 @@ enum class ItemKind { text, richText, image, link, file, color };
 
 namespace ItemKinds {
 inline constexpr std::array<ItemKind, 6> allCases{ItemKind::text, ItemKind::richText, ItemKind::image,
-                                                  ItemKind::link, ItemKind::file, ItemKind::color};
+                                                  ItemKind::link, ItemKind::file,     ItemKind::color};
 QString rawValue(ItemKind kind);
 // Exact, case-sensitive.
 std::optional<ItemKind> fromRawValue(QStringView raw);

@@ -99,8 +99,7 @@ std::optional<ClipboardItem> decodeClipboardItem(const QJsonObject& o)
     if (!readText(o, "plainText", item.plainText) || !readText(o, "htmlString", item.htmlString) ||
         !readText(o, "imageFileName", item.imageFileName) || !readText(o, "thumbFileName", item.thumbFileName) ||
         !readText(o, "colorHex", item.colorHex) || !readText(o, "urlString", item.urlString) ||
-        !readText(o, "sourceAppBundleID", item.sourceAppBundleID) ||
-        !readText(o, "sourceAppName", item.sourceAppName))
+        !readText(o, "sourceAppBundleID", item.sourceAppBundleID) || !readText(o, "sourceAppName", item.sourceAppName))
         return std::nullopt;
 
     std::optional<QString> rtf;

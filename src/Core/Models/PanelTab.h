@@ -4,7 +4,7 @@
 
 // The shelf's selected tab: the clipboard history, or one pinboard by id.
 class PanelTab {
-public:
+  public:
     static PanelTab clipboard() { return PanelTab(); }
     static PanelTab pinboard(const QUuid& id) { return PanelTab(id); }
 
@@ -14,7 +14,7 @@ public:
 
     bool operator==(const PanelTab&) const = default;
 
-private:
+  private:
     PanelTab() = default;
     explicit PanelTab(const QUuid& id) : m_pinboardID(id) {}
     std::optional<QUuid> m_pinboardID;

@@ -7,10 +7,9 @@
 enum class PinboardColor { blue, red, orange, yellow, green, purple, pink, gray };
 
 namespace PinboardColors {
-inline constexpr std::array<PinboardColor, 8> allCases{PinboardColor::blue,   PinboardColor::red,
-                                                      PinboardColor::orange, PinboardColor::yellow,
-                                                      PinboardColor::green,  PinboardColor::purple,
-                                                      PinboardColor::pink,   PinboardColor::gray};
+inline constexpr std::array<PinboardColor, 8> allCases{
+    PinboardColor::blue,  PinboardColor::red,    PinboardColor::orange, PinboardColor::yellow,
+    PinboardColor::green, PinboardColor::purple, PinboardColor::pink,   PinboardColor::gray};
 QString rawValue(PinboardColor color);
 // Exact, case-sensitive.
 std::optional<PinboardColor> fromRawValue(QStringView raw);

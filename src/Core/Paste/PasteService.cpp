@@ -2,9 +2,9 @@
 
 #include "Core/AppNotifications.h"
 #include "Core/Log.h"
+#include "Core/Models/UuidText.h"
 #include "Core/Paste/PasteboardWriter.h"
 #include "Core/Scheduler.h"
-#include "Core/Models/UuidText.h"
 #include "Platform/KeystrokeSender.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Workspace.h"

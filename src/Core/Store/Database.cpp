@@ -1,17 +1,17 @@
 #include "Core/Store/Database.h"
 
+#include "Core/Log.h"
+#include "Core/Models/UuidText.h"
+#include "Core/Search/SearchFields.h"
 #include "Core/Store/AbridgedContent.h"
 #include "Core/Store/ColumnStart.h"
 #include "Core/Store/FilePathsJson.h"
-#include "Core/Log.h"
 #include "Core/Store/PrivateDirectory.h"
-#include "Core/Search/SearchFields.h"
 #include "Core/Store/Statement.h"
 #include "Core/Store/TextInterner.h"
-#include "Core/Models/UuidText.h"
 
-#include <sqlite3.h>
 #include <array>
+#include <sqlite3.h>
 
 namespace {
 
@@ -72,8 +72,7 @@ const char* const kCreatePinboards = R"(CREATE TABLE IF NOT EXISTS pinboards (
     sort_order REAL NOT NULL DEFAULT 0
 );)";
 
-const char* const kCreateCreatedAtIndex =
-    "CREATE INDEX IF NOT EXISTS idx_items_created_at ON items(created_at DESC);";
+const char* const kCreateCreatedAtIndex = "CREATE INDEX IF NOT EXISTS idx_items_created_at ON items(created_at DESC);";
 const char* const kCreatePinboardIndex =
     "CREATE INDEX IF NOT EXISTS idx_items_pinboard ON items(pinboard_id, sort_order DESC);";
 
@@ -290,7 +289,8 @@ QList<QUuid> idsOf(const QList<ClipboardItem>& items)
 {
     QList<QUuid> ids;
     ids.reserve(items.size());
-    for (const ClipboardItem& item : items) ids.append(item.id);
+    for (const ClipboardItem& item : items)
+        ids.append(item.id);
     return ids;
 }
 
@@ -440,8 +440,9 @@ Database::Contents Database::loadAll()
 {
     Contents contents;
     contents.items = fetchItems({}, QStringLiteral("ORDER BY created_at DESC"), {}, true);
-    Statement s(m_handle,
-                QStringLiteral("SELECT id, name, color_name, sort_order FROM pinboards ORDER BY sort_order ASC, name ASC;"));
+    Statement s(
+        m_handle,
+        QStringLiteral("SELECT id, name, color_name, sort_order FROM pinboards ORDER BY sort_order ASC, name ASC;"));
     while (s.step()) {
         const std::optional<QString> idText = s.text(0);
         const std::optional<QUuid> id = idText ? UuidText::parse(*idText) : std::nullopt;
@@ -449,8 +450,8 @@ Database::Contents Database::loadAll()
             Log::write(QStringLiteral("[Kestrova] Skipping pinboard row with an unreadable id"));
             continue;
         }
-        contents.pinboards.append(Pinboard{*id, s.text(1).value_or(QString()),
-                                           s.text(2).value_or(QStringLiteral("blue")), s.real(3)});
+        contents.pinboards.append(
+            Pinboard{*id, s.text(1).value_or(QString()), s.text(2).value_or(QStringLiteral("blue")), s.real(3)});
     }
     return contents;
 }
@@ -466,7 +467,8 @@ std::optional<ClipboardItem> Database::loadItem(const QUuid& id)
 void Database::insertItemRow(const ClipboardItem& item)
 {
     QStringList placeholders;
-    for (int i = 1; i <= 19; ++i) placeholders << QStringLiteral("?%1").arg(i);
+    for (int i = 1; i <= 19; ++i)
+        placeholders << QStringLiteral("?%1").arg(i);
     Statement s(m_handle, QStringLiteral("INSERT OR REPLACE INTO items (") + kColumns + QStringLiteral(")\nVALUES (") +
                               placeholders.join(QStringLiteral(", ")) + QStringLiteral(");"));
     bindItem(item, s);
@@ -484,7 +486,8 @@ void Database::update(const ClipboardItem& item)
     refuseAbridged(item);
     QStringList assignments;
     const QStringList columns = kColumns.split(QStringLiteral(", "));
-    for (qsizetype i = 0; i < columns.size(); ++i) assignments << columns[i] + QStringLiteral(" = ?%1").arg(i + 1);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        assignments << columns[i] + QStringLiteral(" = ?%1").arg(i + 1);
     Statement s(m_handle, QStringLiteral("UPDATE items SET ") + assignments.join(QStringLiteral(", ")) +
                               QStringLiteral(" WHERE id = ?20;"));
     bindItem(item, s);
@@ -511,7 +514,8 @@ void Database::insert(const Pinboard& pinboard)
 
 void Database::update(const Pinboard& pinboard)
 {
-    Statement s(m_handle, QStringLiteral("UPDATE pinboards SET name = ?1, color_name = ?2, sort_order = ?3 WHERE id = ?4;"));
+    Statement s(m_handle,
+                QStringLiteral("UPDATE pinboards SET name = ?1, color_name = ?2, sort_order = ?3 WHERE id = ?4;"));
     s.bindText(1, pinboard.name);
     s.bindText(2, pinboard.colorName);
     s.bindDouble(3, pinboard.sortOrder);
@@ -539,11 +543,11 @@ QList<ClipboardItem> Database::pruneHistory(qint64 keepingLatest)
         // `historyCount - keepingLatest`: walking idx_items_created_at from
         // the old end reads only those (and any older pinboard copies), where
         // skipping the newest ones with OFFSET would visit every entry.
-        QList<ClipboardItem> pruned = fetchItems(
-            QStringLiteral("WHERE rowid IN (SELECT rowid FROM items INDEXED BY idx_items_created_at "
-                           "WHERE pinboard_id IS NULL ORDER BY created_at ASC LIMIT ?1)"),
-            QStringLiteral("ORDER BY created_at DESC"),
-            [&](Statement& s) { s.bindInt64(1, historyCount - keepingLatest); });
+        QList<ClipboardItem> pruned =
+            fetchItems(QStringLiteral("WHERE rowid IN (SELECT rowid FROM items INDEXED BY idx_items_created_at "
+                                      "WHERE pinboard_id IS NULL ORDER BY created_at ASC LIMIT ?1)"),
+                       QStringLiteral("ORDER BY created_at DESC"),
+                       [&](Statement& s) { s.bindInt64(1, historyCount - keepingLatest); });
         if (!pruned.isEmpty()) deleteItemsWithoutTransaction(idsOf(pruned));
         return pruned;
     });
@@ -563,10 +567,12 @@ void Database::deleteItemsWithoutTransaction(const QList<QUuid>& ids)
     for (qsizetype start = 0; start < ids.size(); start += kDeleteChunk) {
         const qsizetype count = std::min(kDeleteChunk, ids.size() - start);
         QStringList placeholders;
-        for (qsizetype i = 0; i < count; ++i) placeholders << QStringLiteral("?");
+        for (qsizetype i = 0; i < count; ++i)
+            placeholders << QStringLiteral("?");
         Statement s(m_handle, QStringLiteral("DELETE FROM items WHERE id IN (") +
                                   placeholders.join(QStringLiteral(", ")) + QStringLiteral(");"));
-        for (qsizetype i = 0; i < count; ++i) s.bindText(int(i + 1), UuidText::format(ids[start + i]));
+        for (qsizetype i = 0; i < count; ++i)
+            s.bindText(int(i + 1), UuidText::format(ids[start + i]));
         s.run();
     }
 }
@@ -595,9 +601,9 @@ QList<ClipboardItem> Database::deletePinboard(const QUuid& id)
 {
     const QString idText = UuidText::format(id);
     return inTransaction([&] {
-        QList<ClipboardItem> items =
-            fetchItems(QStringLiteral("WHERE pinboard_id = ?1"), QStringLiteral("ORDER BY sort_order DESC, created_at DESC"),
-                       [&](Statement& s) { s.bindText(1, idText); });
+        QList<ClipboardItem> items = fetchItems(QStringLiteral("WHERE pinboard_id = ?1"),
+                                                QStringLiteral("ORDER BY sort_order DESC, created_at DESC"),
+                                                [&](Statement& s) { s.bindText(1, idText); });
         Statement deleteItems(m_handle, QStringLiteral("DELETE FROM items WHERE pinboard_id = ?1;"));
         deleteItems.bindText(1, idText);
         deleteItems.run();

@@ -1,7 +1,7 @@
 #pragma once
 #include "Core/Models/ClipboardItem.h"
-#include "Core/Store/DatabaseError.h"
 #include "Core/Models/Pinboard.h"
+#include "Core/Store/DatabaseError.h"
 
 #include <QList>
 #include <QUuid>
@@ -16,7 +16,7 @@ class Statement;
 // DatabaseError (std::filesystem::filesystem_error when the folder cannot be
 // created). It keeps nothing in memory.
 class Database {
-public:
+  public:
     struct Contents {
         QList<ClipboardItem> items; // newest first
         QList<Pinboard> pinboards;  // by sort order, then name
@@ -54,7 +54,7 @@ public:
     // Deletes the pinboard and its items; returns the items.
     QList<ClipboardItem> deletePinboard(const QUuid& id);
 
-private:
+  private:
     using Binder = std::function<void(Statement&)>;
 
     void configure();

@@ -12,7 +12,8 @@ DatabaseError DatabaseError::openFailed(const QString& path, const QString& mess
 
 DatabaseError DatabaseError::prepareFailed(const QString& sql, const QString& message)
 {
-    return {Case::prepareFailed, QStringLiteral("Could not prepare statement <") + sql + QStringLiteral(">: ") + message};
+    return {Case::prepareFailed,
+            QStringLiteral("Could not prepare statement <") + sql + QStringLiteral(">: ") + message};
 }
 
 DatabaseError DatabaseError::stepFailed(const QString& sql, const QString& message)

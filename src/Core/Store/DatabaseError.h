@@ -4,9 +4,16 @@
 
 // A failure of the SQLite store, with the fixed message text of its case.
 class DatabaseError : public std::exception {
-public:
-    enum class Case { openFailed, prepareFailed, stepFailed, executeFailed, unsupportedSchemaVersion, corruptRow,
-                      abridgedItem };
+  public:
+    enum class Case {
+        openFailed,
+        prepareFailed,
+        stepFailed,
+        executeFailed,
+        unsupportedSchemaVersion,
+        corruptRow,
+        abridgedItem
+    };
 
     static DatabaseError openFailed(const QString& path, const QString& message);
     static DatabaseError prepareFailed(const QString& sql, const QString& message);
@@ -23,7 +30,7 @@ public:
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
-private:
+  private:
     DatabaseError(Case errorCase, QString message);
     Case m_case;
     QString m_message;

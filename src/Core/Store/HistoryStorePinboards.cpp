@@ -2,11 +2,11 @@
 // published lists before writing the database; deleting asks the database
 // first. A copy is independent of its source: its own id, its own position on
 // the pinboard and its own image files.
+#include "Core/Models/PinboardColor.h"
+#include "Core/Models/UuidText.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
 #include "Core/Store/ImageStorage.h"
-#include "Core/Models/PinboardColor.h"
-#include "Core/Models/UuidText.h"
 
 #include <QFile>
 #include <QFileInfo>

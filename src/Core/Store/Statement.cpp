@@ -64,8 +64,8 @@ void Statement::bindBlob(int position, const std::optional<QByteArray>& data)
     } else if (data->isEmpty()) {
         check(sqlite3_bind_zeroblob(m_handle, position, 0)); // empty, not NULL
     } else {
-        check(sqlite3_bind_blob64(m_handle, position, data->constData(), sqlite3_uint64(data->size()),
-                                  SQLITE_TRANSIENT));
+        check(
+            sqlite3_bind_blob64(m_handle, position, data->constData(), sqlite3_uint64(data->size()), SQLITE_TRANSIENT));
     }
 }
 

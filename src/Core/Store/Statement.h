@@ -10,7 +10,7 @@ struct sqlite3_stmt;
 // One prepared statement of the store. Finalized as soon as stepping reaches
 // its end, on every error, and in any case when destroyed. Never reused.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -40,7 +40,7 @@ public:
 
     const QString& sql() const { return m_sql; }
 
-private:
+  private:
     void finalize();
     void check(int result);
     [[noreturn]] void fail();

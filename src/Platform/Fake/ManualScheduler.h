@@ -7,7 +7,7 @@
 // Holds scheduled tasks until the test advances time. Tasks run in order of
 // their due time, then of scheduling; a task whose context is gone is dropped.
 class ManualScheduler final : public Scheduler {
-public:
+  public:
     void schedule(int delayMs, QObject* context, std::function<void()> task) override;
 
     // Moves time forward and runs every task that falls due, including tasks
@@ -18,7 +18,7 @@ public:
     std::size_t pendingCount() const { return m_tasks.size(); }
     qint64 elapsedMs() const { return m_now; }
 
-private:
+  private:
     struct Task {
         qint64 due;
         quint64 sequence;

@@ -1,9 +1,9 @@
 #include "UI/Common/DecorativeAccessible.h"
 
 #include <QAccessibleWidget>
-#include <QWidget>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "UI/Shelf/Preview/PreviewCaptionBar.h"
 
 #include "UI/Common/Fonts.h"
-#include "UI/Shelf/CardFormat.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Cards/CardFormat.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QDateTime>
 #include <QPainter>

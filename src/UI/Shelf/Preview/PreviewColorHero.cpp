@@ -3,7 +3,7 @@
 #include "Core/Models/ColorHex.h"
 #include "UI/Common/ContinuousCorners.h"
 #include "UI/Common/Fonts.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

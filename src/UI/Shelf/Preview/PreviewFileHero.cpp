@@ -2,7 +2,7 @@
 
 #include "UI/Common/Fonts.h"
 #include "UI/Shelf/Preview/PreviewFileRowDelegate.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QPainter>
 #include <QStringListModel>

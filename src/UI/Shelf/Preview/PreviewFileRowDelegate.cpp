@@ -1,8 +1,8 @@
 #include "UI/Shelf/Preview/PreviewFileRowDelegate.h"
 
 #include "UI/Common/Fonts.h"
-#include "UI/Shelf/CardFileIconCache.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Cards/CardFileIconCache.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QDir>
 #include <QPainter>

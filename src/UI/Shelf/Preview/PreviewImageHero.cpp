@@ -2,7 +2,7 @@
 
 #include "UI/Common/Fonts.h"
 #include "UI/Common/Symbols.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QPainter>
 

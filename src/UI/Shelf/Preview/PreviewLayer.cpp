@@ -3,9 +3,9 @@
 #include "UI/Common/SymbolButton.h"
 #include "UI/Common/Symbols.h"
 #include "UI/Common/TimingCurves.h"
-#include "UI/Shelf/PanelController.h"
+#include "UI/Shelf/Panel/PanelController.h"
 #include "UI/Shelf/Preview/ScaleEffect.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -2,10 +2,10 @@
 
 #include "UI/Common/Fonts.h"
 #include "UI/Common/SymbolGlyph.h"
-#include "UI/Shelf/CardFormat.h"
+#include "UI/Shelf/Cards/CardFormat.h"
 #include "UI/Shelf/Preview/CapsuleButton.h"
 #include "UI/Shelf/Preview/ElidedLabel.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QLabel>
 #include <QResizeEvent>

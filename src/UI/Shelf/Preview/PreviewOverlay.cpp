@@ -2,7 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/Models/UuidText.h"
-#include "UI/Shelf/CardAppIconCache.h"
+#include "UI/Shelf/Cards/CardAppIconCache.h"
 #include "UI/Shelf/Preview/CenteredColumn.h"
 #include "UI/Shelf/Preview/PreviewCaptionBar.h"
 #include "UI/Shelf/Preview/PreviewColorHero.h"
@@ -11,7 +11,7 @@
 #include "UI/Shelf/Preview/PreviewImageLoader.h"
 #include "UI/Shelf/Preview/PreviewLinkHero.h"
 #include "UI/Shelf/Preview/PreviewTextView.h"
-#include "UI/Shelf/Theme.h"
+#include "UI/Shelf/Style/Theme.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

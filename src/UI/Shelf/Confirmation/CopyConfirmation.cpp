@@ -1,0 +1,71 @@
+#include "UI/Shelf/Confirmation/CopyConfirmation.h"
+
+#include "UI/Shelf/Cards/CardFormat.h"
+
+namespace {
+
+QString pastedInto(const CopyConfirmation::Pasted& pasted)
+{
+    return QStringLiteral("Pasted into ") + pasted.appName;
+}
+
+} // namespace
+
+CopyConfirmation CopyConfirmation::copied(ClipboardItem item, AccessibilityStatus accessibility)
+{
+    return CopyConfirmation(Copied{std::move(item), std::move(accessibility)});
+}
+
+CopyConfirmation CopyConfirmation::pasted(ClipboardItem item, QString appName, std::optional<QString> appBundleID)
+{
+    return CopyConfirmation(Pasted{std::move(item), std::move(appName), std::move(appBundleID)});
+}
+
+const ClipboardItem& CopyConfirmation::item() const
+{
+    return std::visit([](const auto& value) -> const ClipboardItem& { return value.item; }, m_value);
+}
+
+QString CopyConfirmation::title() const
+{
+    if (const auto* pasted = std::get_if<Pasted>(&m_value)) return pastedInto(*pasted);
+    return QStringLiteral("Copied");
+}
+
+QString CopyConfirmation::subtitle() const
+{
+    if (const auto* pasted = std::get_if<Pasted>(&m_value)) {
+        return CardFormat::kindLabel(pasted->item.kind) + QStringLiteral(" · ") + CardFormat::metadata(pasted->item);
+    }
+    return QStringLiteral("Press ⌘V to paste");
+}
+
+QString CopyConfirmation::announcement() const
+{
+    if (const auto* pasted = std::get_if<Pasted>(&m_value)) return pastedInto(*pasted);
+    const QString copied = QStringLiteral("Copied. Press Command V to paste.");
+    if (std::get<Copied>(m_value).accessibility.isGranted()) return copied;
+    return copied + QStringLiteral(" Direct paste is off.");
+}
+
+std::optional<CopyConfirmation::DirectPasteLink> CopyConfirmation::directPasteLink() const
+{
+    const auto* copied = std::get_if<Copied>(&m_value);
+    if (!copied) return std::nullopt;
+    const AccessibilityStatus& status = copied->accessibility;
+    switch (status.kind()) {
+    case AccessibilityStatus::Case::granted: return std::nullopt;
+    case AccessibilityStatus::Case::notGranted:
+        return DirectPasteLink{QStringLiteral("Turn on direct paste"), std::nullopt, std::nullopt};
+    case AccessibilityStatus::Case::possiblyStale:
+        return DirectPasteLink{QStringLiteral("Fix direct paste"),
+                               QStringLiteral("Direct paste may be held for an earlier build of Kestrova."),
+                               status.explanation()};
+    case AccessibilityStatus::Case::stale:
+        return DirectPasteLink{QStringLiteral("Fix direct paste"),
+                               QStringLiteral("macOS is holding direct paste for another build of Kestrova (") +
+                                   status.version() + QStringLiteral(")."),
+                               status.explanation()};
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,133 @@
+// PanelController: the paste flow and its confirmations.
+#include "Core/Paste/PasteService.h"
+#include "Core/Settings/AppSettings.h"
+#include "UI/Shelf/Confirmation/CopyConfirmation.h"
+#include "UI/Shelf/Confirmation/CopyHUDController.h"
+#include "UI/Shelf/Panel/KestrovaPanel.h"
+#include "UI/Shelf/Panel/PanelController.h"
+
+#include <QPointer>
+
+namespace {
+
+// Windows without a process id are told apart by their window.
+bool isSameApplication(const RunningApplication& a, const RunningApplication& b)
+{
+    if (a.processIdentifier != 0 || b.processIdentifier != 0) return a.processIdentifier == b.processIdentifier;
+    return a.window == b.window;
+}
+
+} // namespace
+
+void PanelController::paste(const ClipboardItem& item)
+{
+    paste(item, m_settings.pastePlainTextByDefault());
+}
+
+void PanelController::paste(const ClipboardItem& item, bool plainText)
+{
+    // Dropped, not queued: a second Return or a double click's second
+    // press pastes nothing more.
+    if (m_pasteInFlight) return;
+    m_pasteInFlight = true;
+
+    const std::optional<RunningApplication> target = m_previousApp;
+    const std::optional<ScreenGeometry> screen = panelScreen(m_platform.screens());
+    // The application the user came from comes forward again first.
+    hide();
+
+    PasteService* service = m_platform.pasteService;
+    if (!service) {
+        m_pasteInFlight = false;
+        return;
+    }
+    QPointer<PanelController> self(this);
+    m_platform.scheduler.schedule(pasteHandOverMs, service->lifetime(),
+                                  [service, item, plainText, target, screen, self] {
+                                      const PasteOutcome outcome = service->paste(item, plainText, target);
+                                      if (!self) return;
+                                      self->m_pasteInFlight = false;
+                                      self->confirm(outcome, item, target, screen);
+                                  });
+}
+
+void PanelController::confirm(const PasteOutcome& outcome, const ClipboardItem& item,
+                              const std::optional<RunningApplication>& cameFrom,
+                              const std::optional<ScreenGeometry>& screen)
+{
+    if (!screen || !m_settings.showsCopyConfirmation()) return;
+
+    std::optional<CopyConfirmation> confirmation;
+    switch (outcome.kind()) {
+    case PasteOutcome::Case::notWritten:
+        // The clipboard still holds what it held: there is nothing to confirm.
+        return;
+    case PasteOutcome::Case::copyOnly: {
+        const CopyOnlyReason& reason = *outcome.copyOnlyReason();
+        const AccessibilityStatus status = reason.kind() == CopyOnlyReason::Case::accessibility
+                                               ? *reason.accessibilityStatus()
+                                               : m_platform.pasteService->accessibilityStatus();
+        confirmation = CopyConfirmation::copied(item, status);
+        break;
+    }
+    case PasteOutcome::Case::pasted: {
+        const RunningApplication& application = *outcome.target();
+        confirmation = CopyConfirmation::pasted(item, application.localizedName.value_or(QStringLiteral("the app")),
+                                                application.bundleIdentifier);
+        // Back in the application the shelf was opened over: seeing the
+        // paste there is confirmation enough.
+        if (cameFrom && isSameApplication(*cameFrom, application)) {
+            copyHUD().announce(*confirmation);
+            return;
+        }
+        break;
+    }
+    }
+
+    const ScreenGeometry on = *screen;
+    m_platform.scheduler.schedule(confirmationDelayMs, this, [this, confirmation = *confirmation, on] {
+        showPasteConfirmation(confirmation, on);
+    });
+}
+
+void PanelController::showPasteConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen)
+{
+    // The user brought the shelf back: no card over it.
+    if (isShown()) return;
+    // Still sliding away (a busy machine runs the slide late): the card
+    // follows once the shelf is gone rather than being lost.
+    if (m_isHiding) {
+        m_platform.scheduler.schedule(slideDurationMs / 4, this,
+                                      [this, confirmation, screen] { showPasteConfirmation(confirmation, screen); });
+        return;
+    }
+    showConfirmation(confirmation, screen, std::nullopt);
+}
+
+void PanelController::confirmCopy(const ClipboardItem& item)
+{
+    if (!m_settings.showsCopyConfirmation()) return;
+    const std::optional<ScreenGeometry> screen = panelScreen(m_platform.screens());
+    if (!screen) return;
+    std::optional<QRect> above;
+    if (isShown()) above = m_panel->geometry();
+    const AccessibilityStatus status =
+        m_platform.pasteService ? m_platform.pasteService->accessibilityStatus() : AccessibilityStatus::granted();
+    showConfirmation(CopyConfirmation::copied(item, status), *screen, above);
+}
+
+void PanelController::showConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen,
+                                       const std::optional<QRect>& above)
+{
+    copyHUD().show(confirmation, screen.visibleFrame, above);
+}
+
+CopyHUDController& PanelController::copyHUD()
+{
+    if (!m_copyHUD) {
+        CopyHUDController::Environment environment{m_platform.announcer, m_platform.appIcon};
+        environment.compositing = [&workspace = m_platform.workspace] { return workspace.isCompositing(); };
+        m_copyHUD = std::make_unique<CopyHUDController>(m_platform.openDirectPasteHelp, std::move(environment));
+    }
+    return *m_copyHUD;
+}
