@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
 #include <sys/stat.h>
@@ -54,7 +55,8 @@ std::filesystem::path StorageLocations::privateTemporaryFolder(const QString& te
 
 StorageLocations StorageLocations::standard()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // A linked runtime folder is as good as the folder it names.
+    const QString runtime = QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR")).canonicalFilePath();
     if (!runtime.isEmpty() && isPrivateDirectory(toPath(runtime)))
         return StorageLocations{standardPrimaryDirectory(), toPath(runtime) / "Kestrova", {}};
     const QString temp = QDir::tempPath();

@@ -23,6 +23,7 @@
 #include "support/ImageBytes.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ShellFakes.h"
 
 #include <QDir>
@@ -576,6 +577,23 @@ TEST(StorageLocationsTest, PrivateTemporaryFolderIsMadePrivateAndAnOpenOneIsRefu
     ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
     std::filesystem::create_directory_symlink(fsPath(elsewhere.path()), made);
     EXPECT_THROW(StorageLocations::privateTemporaryFolder(root.path()), std::filesystem::filesystem_error);
+}
+
+// The session's runtime folder reached through a link is still the user's
+// private folder: the fallback goes there, not to the temporary directory.
+TEST(StorageLocationsTest, ALinkedRuntimeFolderIsTakenByItsRealPath)
+{
+    QTemporaryDir root;
+    const QString real = root.path() + QStringLiteral("/run-real");
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0700), 0);
+    const QString link = root.path() + QStringLiteral("/run");
+    std::filesystem::create_directory_symlink(fsPath(real), fsPath(link));
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", link);
+
+    const StorageLocations locations = StorageLocations::standard();
+    EXPECT_EQ(locations.fallbackDirectory, fsPath(real) / "Kestrova");
+    EXPECT_FALSE(locations.prepareFallbackDirectory) << "nothing made in the temporary directory";
 }
 
 } // namespace

@@ -646,6 +646,45 @@ TEST_F(DatabaseTest, ALinkInPlaceOfTheFileIsRefusedAndNothingIsWrittenWhereItPoi
     EXPECT_EQ(existingFile.readAll(), before);
 }
 
+// Dotfile managers and some systems make the home, the data home or the
+// program's own folder a link: the history is kept there all the same, in the
+// folder the link names, and a later open through the real path finds it.
+TEST_F(DatabaseTest, FoldersReachedThroughLinksAreOrdinaryPlaces)
+{
+    struct Case {
+        const char* name;
+        // The real folder, and the path through a link that names it.
+        fs::path real;
+        fs::path linked;
+    };
+    const fs::path root = temp.path().toStdString();
+    fs::create_directories(root / "real-home/.local/share");
+    fs::create_symlink(root / "real-home", root / "home");
+    fs::create_directories(root / "elsewhere/share");
+    fs::create_directories(root / "home2/.local");
+    fs::create_symlink(root / "elsewhere/share", root / "home2/.local/share");
+    fs::create_directories(root / "dotfiles/Kestrova");
+    fs::create_directories(root / "home3/.local/share");
+    fs::create_symlink(root / "dotfiles/Kestrova", root / "home3/.local/share/Kestrova");
+    const QList<Case> cases{
+        {"the home is a link", root / "real-home/.local/share/Kestrova", root / "home/.local/share/Kestrova"},
+        {"the data home is a link", root / "elsewhere/share/Kestrova", root / "home2/.local/share/Kestrova"},
+        {"the folder itself is a link", root / "dotfiles/Kestrova", root / "home3/.local/share/Kestrova"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Database db(c.linked);
+            EXPECT_EQ(db.filePath(), c.real / Database::fileName);
+            db.insert(textItem(QStringLiteral("kept"), 1));
+        }
+        EXPECT_FALSE(fs::is_symlink(c.real / Database::fileName));
+        EXPECT_EQ(modeOf(c.real), 0700u);
+        Database again(c.real);
+        EXPECT_EQ(again.loadAll().items.size(), 1);
+    }
+}
+
 // SQLite would open such a file read-only without a word, and every capture
 // would then fail.
 TEST_F(DatabaseTest, AFileThatCannotBeWrittenIsRefusedUnchanged)

@@ -250,6 +250,40 @@ TEST(ShellProcessTest, UnusableDataFolderRunsOnTemporaryStorageAfterAWarning)
     EXPECT_FALSE(QFileInfo::exists(fallback));
 }
 
+// A home that is a link, as dotfile managers and some systems make it, keeps
+// its history like any other: no temporary storage, copies in the real file.
+TEST(ShellProcessTest, AHomeThatIsALinkKeepsItsHistory)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    home.writeSettings("[General]\ndidShowWelcome=true\n");
+    QTemporaryDir links;
+    const QString linkedHome = links.path() + QStringLiteral("/home");
+    ASSERT_TRUE(QFile::link(QFileInfo(home.dataHome()).path(), linkedHome));
+    QProcessEnvironment linked;
+    linked.insert(QStringLiteral("HOME"), linkedHome);
+    linked.insert(QStringLiteral("XDG_DATA_HOME"), linkedHome + QStringLiteral("/data"));
+    linked.insert(QStringLiteral("XDG_CONFIG_HOME"), linkedHome + QStringLiteral("/config"));
+    KestrovaProcess kestrova(home, server.displayName(), linked);
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
+        << kestrova.output().toStdString();
+    EXPECT_FALSE(kestrova.output().contains(QStringLiteral("temporary storage"))) << kestrova.output().toStdString();
+
+    QProcess copy;
+    copy.setProcessEnvironment(home.environment(server.displayName()));
+    copy.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    copy.write("copied in a linked home");
+    copy.closeWriteChannel();
+    EXPECT_TRUE(waitUntil([&] { return rowCount(home.databasePath()) == 1; }, 5000)) << kestrova.output().toStdString();
+    copy.kill();
+    copy.waitForFinished(1000);
+    kestrova.process().terminate();
+    EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
+    EXPECT_FALSE(QFileInfo(home.databasePath()).isSymLink());
+    EXPECT_EQ(rowCount(home.databasePath()), 1) << "the history outlives the session";
+}
+
 TEST(ShellProcessTest, NoUsableFolderShowsTheCriticalAlertAndExitsWithStatusOne)
 {
     PrivateXServer server;

@@ -298,15 +298,21 @@ QList<QUuid> idsOf(const QList<ClipboardItem>& items)
 
 Database::Database(const std::filesystem::path& directory)
 {
-    PrivateDirectory::create(directory);
-    m_filePath = directory / fileName;
+    // Folders by their real path: a linked home or data folder is an ordinary
+    // place, and the no-link open below then refuses only a link in place of
+    // the file itself. Folders still to be made keep their names.
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(directory));
+    PrivateDirectory::create(folder);
+    m_filePath = folder / fileName;
     PrivateDirectory::createPrivateFile(m_filePath);
     // SQLite gives its companion files the database's mode, so those of an
     // earlier run are tightened along with it.
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         PrivateDirectory::tighten(m_filePath.string() + suffix);
 
-    // A link in place of the file would put the history wherever it points.
+    // A link in place of the file would put the history wherever it points
+    // (SQLite refuses a link anywhere in the path, so the folders are resolved
+    // above).
     sqlite3* handle = nullptr;
     const int result = sqlite3_open_v2(
         m_filePath.c_str(), &handle,
