@@ -1,6 +1,7 @@
 #include "Core/Settings/IniUserDefaults.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +130,57 @@ TEST(IniUserDefaults, ValuesReadBackWithTheirTypesAfterARealIniRoundTrip)
     EXPECT_FALSE(reread.object("removed").isValid());
     EXPECT_FALSE(reread.object("invalid").isValid());
     EXPECT_FALSE(reread.object("never.written").isValid());
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The settings name the programs kept out of the history. A file and folder
+// that an earlier version, a restored backup or another umask left open are
+// closed before anything is written, and the file is still replaced whole.
+TEST(IniUserDefaultsTest, TheFileAndItsFolderAreMadePrivateAndStillReplacedWhole)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Kestrova"));
+    const QString path = folder + QStringLiteral("/Kestrova.conf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nkestrova.historyLimit=500\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const ino_t before = inodeOf(path);
+    {
+        IniUserDefaults defaults(path);
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_EQ(defaults.integer(QStringLiteral("kestrova.historyLimit")), 500);
+        defaults.set(QStringLiteral("kestrova.historyLimit"), 250);
+    }
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(path), 0600u) << "the replacing file takes the tightened mode";
+    EXPECT_NE(inodeOf(path), before) << "written whole into a new file, not in place";
+    EXPECT_EQ(IniUserDefaults(copyOf(path, dir)).integer(QStringLiteral("kestrova.historyLimit")), 250);
+
+    // A folder still to be made is private whatever the umask.
+    const QString fresh = dir.filePath(QStringLiteral("fresh/Kestrova"));
+    const mode_t umask = ::umask(022);
+    {
+        IniUserDefaults defaults(fresh + QStringLiteral("/Kestrova.conf"));
+    }
+    ::umask(umask);
+    EXPECT_EQ(modeOf(fresh), 0700u);
 }
 
 // What a reader finds in the settings file: the nine stored settings, each

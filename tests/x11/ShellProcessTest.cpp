@@ -111,6 +111,29 @@ TEST(ShellProcessTest, FreshHomeLaunchesTakesTheHotKeyAnswersReopenAndFreesTheKe
     other.unregisterHotkey();
 }
 
+// A hand-edited shortcut with Shift alone would take capital V from every
+// program: it is refused at load, and the default key opens the shelf.
+TEST(ShellProcessTest, ASavedShortcutWithShiftAloneIsNeverGrabbed)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=512\n");
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
+        << kestrova.output().toStdString();
+    EXPECT_TRUE(
+        kestrova.output().contains(QStringLiteral("[Kestrova] saved shortcut keyCode 9 modifiers 512 is refused")))
+        << kestrova.output().toStdString();
+
+    X11HotkeyBackend other(server.displayName());
+    ASSERT_TRUE(other.isConnected());
+    EXPECT_EQ(other.registerHotkey(keyV, 0x200, HotkeyId{1, 1}), HotkeyStatus::Ok) << "Shift+V is left to others";
+    other.unregisterHotkey();
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
+    EXPECT_TRUE(windowIsMapped(server, shelfName)) << kestrova.output().toStdString();
+}
+
 // The application menu's keys work while the shelf has the keyboard, not
 // only in the main window that carries the menu bar.
 TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)
@@ -483,6 +506,12 @@ TEST(ShellProcessTest, ItsFoldersAndFilesAreClosedToOthers)
     const QString dataFolder = home.dataHome() + QStringLiteral("/Kestrova");
     ASSERT_TRUE(QDir().mkpath(dataFolder));
     ASSERT_EQ(::chmod(QFile::encodeName(dataFolder).constData(), 0755), 0);
+    // Settings an earlier version left open to others.
+    const QString settings =
+        home.environment({}).value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Kestrova/Kestrova.conf");
+    home.writeSettings("[General]\nkestrova.historyLimit=500\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(settings).path()).constData(), 0755), 0);
     const mode_t testUmask = ::umask(022);
     KestrovaProcess kestrova(home, server.displayName());
     ::umask(testUmask);
@@ -494,11 +523,9 @@ TEST(ShellProcessTest, ItsFoldersAndFilesAreClosedToOthers)
     for (const QString& file : {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm")})
         EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
 
-    // The settings file is written by Qt with its own default mode.
+    // The settings file is replaced by Qt, with the mode of the file it replaces.
     kestrova.process().terminate();
     EXPECT_EQ(kestrova.waitForExit(), 0) << kestrova.output().toStdString();
-    const QString settings =
-        home.environment({}).value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Kestrova/Kestrova.conf");
     ASSERT_TRUE(QFile::exists(settings));
     EXPECT_EQ(modeOf(settings), 0600u);
     EXPECT_EQ(modeOf(QFileInfo(settings).path()), 0700u);

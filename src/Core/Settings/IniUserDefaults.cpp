@@ -1,5 +1,9 @@
 #include "Core/Settings/IniUserDefaults.h"
 
+#include "Core/Store/PrivateDirectory.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 UserDefaults& UserDefaults::standard()
@@ -15,6 +19,22 @@ IniUserDefaults::IniUserDefaults(const QString& filePath) : m_settings(filePath,
     // Another Kestrova (a second launch, the self-test) may read the file
     // while this one writes it: every sync replaces it whole, never in place.
     m_settings.setAtomicSyncRequired(true);
+    makePrivate(filePath);
+}
+
+void IniUserDefaults::makePrivate(const QString& filePath)
+{
+    // The settings name the programs kept out of the history: they are as
+    // private as the history. Each sync replaces the file with one of the
+    // old file's mode, so a mode an earlier run or another umask left is
+    // tightened here, before the first write.
+    const std::filesystem::path file = QFile::encodeName(QFileInfo(filePath).absoluteFilePath()).toStdString();
+    try {
+        PrivateDirectory::create(file.parent_path());
+    } catch (const std::filesystem::filesystem_error&) {
+        return; // QSettings reports what it cannot write
+    }
+    PrivateDirectory::tighten(file);
 }
 
 QString IniUserDefaults::defaultFilePath()

@@ -4,7 +4,8 @@
 #include <QSettings>
 
 // User defaults in an INI file through QSettings. Writes reach the file on
-// the next turn of the event loop (QSettings batches them) and at destruction.
+// the next turn of the event loop (QSettings batches them) and at destruction,
+// each replacing it whole. The file and its folder are the user's alone.
 class IniUserDefaults : public UserDefaults {
   public:
     // $XDG_CONFIG_HOME/Kestrova/Kestrova.conf
@@ -19,5 +20,8 @@ class IniUserDefaults : public UserDefaults {
     void remove(const QString& key) override;
 
   private:
+    // The folder made or tightened to 0700, an existing file to 0600.
+    static void makePrivate(const QString& filePath);
+
     QSettings m_settings;
 };
