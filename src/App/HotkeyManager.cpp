@@ -1,6 +1,7 @@
 #include "App/HotkeyManager.h"
 
 #include "Core/Log.h"
+#include "Core/Settings/ShortcutRule.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>
@@ -33,6 +34,15 @@ bool HotkeyManager::registerHotkey(quint32 keyCode, quint32 modifiers)
     if (modifiers == 0) {
         Log::write(QStringLiteral("[Kestrova] ignoring global hot key without modifiers (keyCode ") +
                    QString::number(keyCode) + u')');
+        unregister();
+        return false;
+    }
+    // Whatever path a pair took to get here, the grab follows the recorder's
+    // rule: Shift alone or plain Ctrl+V would be taken from every program.
+    if (!ShortcutRule::accepts(keyCode, modifiers)) {
+        Log::write(QStringLiteral("[Kestrova] ignoring global hot key keyCode ") + QString::number(keyCode) +
+                   QStringLiteral(" modifiers ") + QString::number(modifiers) +
+                   QStringLiteral(": a shortcut needs Ctrl, Alt or Super and may not be Ctrl+V"));
         unregister();
         return false;
     }

@@ -411,8 +411,16 @@ TEST_F(AppDelegateTest, RefusedShortcutsRevertToTheLastGoodOne)
         {"no modifier of the four",
          keyX,
          0x400,
-         {"[Kestrova] RegisterEventHotKey failed (status -50) for keyCode 7 modifiers 1024",
+         {"[Kestrova] ignoring global hot key keyCode 7 modifiers 1024: a shortcut needs Ctrl, Alt or Super and may "
+          "not be Ctrl+V",
           "[Kestrova] shortcut keyCode 7 modifiers 1024 is unavailable (already in use)"}},
+        // Shift alone would take capital letters from typing in every program.
+        {"Shift alone",
+         keyX,
+         0x200,
+         {"[Kestrova] ignoring global hot key keyCode 7 modifiers 512: a shortcut needs Ctrl, Alt or Super and may "
+          "not be Ctrl+V",
+          "[Kestrova] shortcut keyCode 7 modifiers 512 is unavailable (already in use)"}},
     };
     hotkeys.holdElsewhere(keyX, commandOption);
     launch();

@@ -110,6 +110,47 @@ TEST(AppSettingsLoading, StoredValuesFollowTheLoadRules)
     }
 }
 
+// A hand-edited pair the recorder would refuse is never loaded: the shell
+// would grab it from every program (Shift+V: no capital V anywhere).
+TEST(AppSettingsLoading, AShortcutTheRecorderRefusesLoadsAsTheDefault)
+{
+    struct Case {
+        const char* name;
+        qint64 keyCode;
+        qint64 modifiers;
+        quint32 loadedKeyCode;
+        quint32 loadedModifiers;
+    };
+    const Case cases[] = {
+        {"Shift alone", 9, 0x200, 9, 0x900},
+        {"no modifier", 7, 0, 9, 0x900},
+        {"Caps Lock's bit alone", 7, 0x400, 9, 0x900},
+        {"plain Ctrl+V", 9, 0x100, 9, 0x900},
+        {"Shift with Super", 7, 0x1200, 7, 0x1200},
+        {"Ctrl+Shift", 7, 0x300, 7, 0x300},
+        {"Alt alone", 7, 0x800, 7, 0x800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryUserDefaults defaults;
+        defaults.set("kestrova.hotkeyKeyCode", c.keyCode);
+        defaults.set("kestrova.hotkeyModifiers", c.modifiers);
+        defaults.clearWrites();
+        LogCapture log;
+        AppSettings settings(defaults, nullptr, withoutIdentifier());
+        EXPECT_EQ(settings.hotkeyKeyCode(), c.loadedKeyCode);
+        EXPECT_EQ(settings.hotkeyModifiers(), c.loadedModifiers);
+        const bool refused = c.loadedModifiers != quint32(c.modifiers) || c.loadedKeyCode != quint32(c.keyCode);
+        EXPECT_EQ(log.lines()
+                      .filter(QStringLiteral("[Kestrova] saved shortcut keyCode %1 modifiers %2 is refused")
+                                  .arg(c.keyCode)
+                                  .arg(c.modifiers))
+                      .size(),
+                  refused ? 1 : 0);
+        EXPECT_TRUE(defaults.writes().isEmpty()) << "the file keeps what the user wrote";
+    }
+}
+
 TEST(AppSettingsLoading, WithAnIdentifierTheLoginItemServiceDecides)
 {
     for (const auto& [stored, status, expected] :

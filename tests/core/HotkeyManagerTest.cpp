@@ -71,6 +71,41 @@ TEST_F(HotkeyManagerTest, NoModifiersDropsTheRegistration)
     EXPECT_FALSE(backend.hasHandler());
 }
 
+// A grab takes the combination from every program: Shift alone would take
+// capital letters from typing, plain Ctrl+V the paste key.
+TEST_F(HotkeyManagerTest, APairTheRecorderRefusesIsNeverGrabbed)
+{
+    struct Case {
+        const char* name;
+        quint32 keyCode;
+        quint32 modifiers;
+    };
+    const Case cases[] = {
+        {"Shift alone", 9, 0x200},
+        {"Caps Lock's bit alone", 7, 0x400},
+        {"Shift and Caps Lock", 7, 0x600},
+        {"plain Ctrl+V", 9, 0x100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(manager.registerHotkey(9, 0x900));
+        backend.clearCalls();
+        LogCapture log;
+        EXPECT_FALSE(manager.registerHotkey(c.keyCode, c.modifiers));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("[Kestrova] ignoring global hot key keyCode %1 modifiers %2: a shortcut "
+                                        "needs Ctrl, Alt or Super and may not be Ctrl+V")
+                             .arg(c.keyCode)
+                             .arg(c.modifiers)))
+            << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(backend.calls().filter(QStringLiteral("register ")).isEmpty()) << "the backend is never asked";
+        EXPECT_FALSE(backend.registration());
+    }
+    // Shift beside one of the three is an ordinary shortcut.
+    EXPECT_TRUE(manager.registerHotkey(9, 0x1200));
+    EXPECT_TRUE(manager.registerHotkey(9, 0x300));
+}
+
 TEST_F(HotkeyManagerTest, BackendFailuresAreLoggedAndReferencesDropped)
 {
     backend.failInstallHandler(HotkeyStatus::Failed);

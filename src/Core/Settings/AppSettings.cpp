@@ -1,6 +1,7 @@
 #include "Core/Settings/AppSettings.h"
 
 #include "Core/Log.h"
+#include "Core/Settings/ShortcutRule.h"
 #include "Core/Settings/UserDefaults.h"
 #include "Platform/X11/XdgAutostartLoginItem.h"
 
@@ -41,6 +42,17 @@ AppSettings::AppSettings(UserDefaults& defaults, LoginItemService* loginItems, c
     // Only the low 32 bits count.
     m_hotkeyKeyCode = quint32(defaults.integer(hotkeyKeyCodeKey).value_or(defaultHotkeyKeyCode));
     m_hotkeyModifiers = quint32(defaults.integer(hotkeyModifiersKey).value_or(defaultHotkeyModifiers));
+    // A pair the recorder refuses, as a hand-edited file may hold, would be
+    // grabbed from every program: the default stands in for it (not written
+    // back, so the file keeps what the user wrote).
+    if (!ShortcutRule::accepts(m_hotkeyKeyCode, m_hotkeyModifiers)) {
+        Log::write(QStringLiteral("[Kestrova] saved shortcut keyCode ") + QString::number(m_hotkeyKeyCode) +
+                   QStringLiteral(" modifiers ") + QString::number(m_hotkeyModifiers) +
+                   QStringLiteral(" is refused: a shortcut needs Ctrl, Alt or Super and may not be Ctrl+V; the "
+                                  "default is used"));
+        m_hotkeyKeyCode = defaultHotkeyKeyCode;
+        m_hotkeyModifiers = defaultHotkeyModifiers;
+    }
     // The clamped height is not written back.
     m_panelHeight = clampedPanelHeight(defaults.number(panelHeightKey).value_or(defaultPanelHeight));
     if (usesLoginItemService())
