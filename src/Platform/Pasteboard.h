@@ -49,6 +49,12 @@ class Pasteboard {
     // slowly, or not at all), so what was read of them may be incomplete.
     // Stays so until the contents change.
     virtual bool readTimedOut() { return false; }
+    // How the owner of the current contents failed a read other than by
+    // time: its list of types was no list, or it refused a type it offered.
+    // For the log: it tells nothing of the content. Stays so until the
+    // contents change.
+    enum class ReadFailure { none, unreadableTypes, refused };
+    virtual ReadFailure readFailure() { return ReadFailure::none; }
     // Every file URL on the pasteboard, in order; only file: URLs.
     virtual QList<QUrl> fileURLs() = 0;
     // Empties the pasteboard.

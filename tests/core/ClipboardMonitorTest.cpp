@@ -140,6 +140,67 @@ TEST(ClipboardMonitorTest, CopiesWhoseReadsRanOutOfTimeAreDroppedWithALogLine)
     EXPECT_EQ(log.lines().size(), 2);
 }
 
+// A copy that is there but gives no item is never dropped without a word:
+// one line names the case, and nothing of the content is in it.
+TEST(ClipboardMonitorTest, CopiesThatGiveNoItemAreDroppedWithALineNamingTheCase)
+{
+    using Failure = Pasteboard::ReadFailure;
+    const QByteArray words = "hidden deep words";
+    const QByteArray deepRtf = "{\\rtf1 " + QByteArray(600, '{') + words + QByteArray(600, '}') + "}";
+    struct Case {
+        const char* name;
+        Failure failure;
+        QList<PasteboardItem> content;
+        QString why; // empty: the copy is captured and nothing is logged
+    };
+    const QList<Case> cases{
+        {"a list of types that is no list",
+         Failure::unreadableTypes,
+         {},
+         "the clipboard owner's list of types could not be read"},
+        {"an owner that refuses",
+         Failure::refused,
+         {item({{QStringLiteral("text/x-refused"), words}})},
+         "the clipboard owner refused to hand over the copy"},
+        {"a 3-byte colour",
+         Failure::none,
+         {item({{PasteboardType::color(), QByteArray("\x01\x02\x03", 3)}})},
+         "the copied colour could not be read"},
+        {"a deeply nested RTF",
+         Failure::none,
+         {item({{PasteboardType::rtf(), deepRtf}})},
+         "the copied RTF nests deeper than Kestrova reads"},
+        {"an RTF without text",
+         Failure::none,
+         {item({{PasteboardType::rtf(), "{\\rtf1 {\\fonttbl " + words + "}}"}})},
+         "no text could be read from the copied RTF"},
+        {"an image that does not read",
+         Failure::none,
+         {item({{PasteboardType::png(), "\x89PNG " + words}})},
+         "the copied image could not be read"},
+        {"white space alone", Failure::none, {text(QStringLiteral(" \n\t "))}, "the copy holds only white space"},
+        {"a type Kestrova does not keep",
+         Failure::none,
+         {item({{QStringLiteral("application/x-other"), words}})},
+         "the copy holds nothing Kestrova keeps"},
+        {"a bad colour beside text",
+         Failure::none,
+         {item({{PasteboardType::color(), QByteArray("\x01\x02\x03", 3)}, {PasteboardType::string(), words}})},
+         {}},
+        {"an empty clipboard", Failure::none, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Harness h;
+        h.pasteboard.setReadFailure(c.failure);
+        EXPECT_EQ(h.capture(c.content).size(), c.why.isEmpty() && !c.content.isEmpty() ? 1 : 0);
+        const QStringList expected =
+            c.why.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Kestrova: ") + c.why + "; copy skipped"};
+        EXPECT_EQ(log.lines(), expected);
+    }
+}
+
 TEST(ClipboardMonitorTest, SourceApplicationIsTheFrontmostAtPollTime)
 {
     Harness h;

@@ -49,7 +49,14 @@ TEST(RtfTextTest, RefusesNonRtfAndStaysBoundedOnHostileInput)
 
     // Deep nesting neither overflows the stack nor leaks hidden text.
     const QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
-    EXPECT_TRUE(RtfText::plainText(deep));
+    bool tooDeep = false;
+    EXPECT_EQ(RtfText::plainText(deep, 1024, &tooDeep), QString());
+    EXPECT_TRUE(tooDeep) << "the text left out is told";
+    const QByteArray deepEmpty = "{\\rtf1 a" + QByteArray(1000, '{') + QByteArray(1000, '}') + "}";
+    EXPECT_EQ(RtfText::plainText(deepEmpty, 1024, &tooDeep), QStringLiteral("a"));
+    EXPECT_FALSE(tooDeep) << "deep groups without text lose nothing";
+    EXPECT_EQ(RtfText::plainText("{\\rtf1 {{{x}}}}", 1024, &tooDeep), QStringLiteral("x"));
+    EXPECT_FALSE(tooDeep);
 
     // Output stops at the limit however long the document is.
     const QByteArray huge = "{\\rtf1 " + QByteArray(10 * 1024 * 1024, 'a') + "}";

@@ -10,9 +10,14 @@
 //                         incrementally at RATE bytes per second
 //   fresh-targets         every TARGETS answer names 510 atoms never seen
 //                         before, beside TARGETS and UTF8_STRING
+//   refuse                offers text and refuses every request for it
+//   wrong-type-targets    answers TARGETS with its atoms typed INTEGER, not ATOM
+//   die                   offers text and quits on the first request for it,
+//                         without answering
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,7 +164,28 @@ class Owner {
         // The first four of slowTargets() are the plain-text targets.
         const qsizetype slowIndex = m_slowTargets.indexOf(request.target);
         const bool isText = request.target == m_utf8 || (slowIndex >= 0 && slowIndex < 4);
-        if (m_mode == QLatin1String("bad-targets")) {
+        const QList<xcb_atom_t> textTargets{m_targets, m_utf8, m_slowTargets.first()};
+        if (m_mode == QLatin1String("refuse")) {
+            if (request.target == m_targets)
+                setAtoms(request, textTargets);
+            else
+                notify.property = XCB_NONE;
+        } else if (m_mode == QLatin1String("wrong-type-targets")) {
+            if (request.target == m_targets)
+                xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, XCB_ATOM_INTEGER,
+                                    32, textTargets.size(), textTargets.constData());
+            else if (request.target == m_utf8)
+                setText(request, "text behind wrongly typed targets");
+            else
+                notify.property = XCB_NONE;
+        } else if (m_mode == QLatin1String("die")) {
+            if (request.target != m_targets) {
+                // Gone mid-transfer: the server drops the selection with the connection.
+                xcb_disconnect(m_c);
+                std::_Exit(0);
+            }
+            setAtoms(request, textTargets);
+        } else if (m_mode == QLatin1String("bad-targets")) {
             if (request.target == m_targets)
                 setAtoms(request, {m_targets, 0x0fffff01, m_utf8, 0x0fffff02});
             else if (request.target == m_utf8)
@@ -240,8 +266,15 @@ class Owner {
 
 inline bool handles(const QString& mode)
 {
-    return mode == QLatin1String("stall") || mode == QLatin1String("bad-targets") || mode == QLatin1String("slow") ||
-           mode == QLatin1String("dribble") || mode == QLatin1String("fresh-targets");
+    static const QStringList modes{QStringLiteral("stall"),
+                                   QStringLiteral("bad-targets"),
+                                   QStringLiteral("slow"),
+                                   QStringLiteral("dribble"),
+                                   QStringLiteral("fresh-targets"),
+                                   QStringLiteral("refuse"),
+                                   QStringLiteral("wrong-type-targets"),
+                                   QStringLiteral("die")};
+    return modes.contains(mode);
 }
 
 } // namespace HandServedOwner

@@ -14,7 +14,8 @@
 //   image-file      image/png, the bytes of FILE; prints "SERVED" each time
 //                   a reader takes them
 // Modes served by hand over xcb (HandServedOwner.h): stall, bad-targets,
-// slow DELAY_MS, dribble BYTES RATE, fresh-targets.
+// slow DELAY_MS, dribble BYTES RATE, fresh-targets, refuse,
+// wrong-type-targets, die.
 #include "ClipboardOwnerContent.h"
 #include "HandServedOwner.h"
 

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -320,6 +321,13 @@ TEST_F(ClipboardMonitorX11Test, SlowOwnersGetOneSecondPerCopy)
     EXPECT_TRUE(database->loadAll().items.isEmpty());
     EXPECT_EQ(log.lines().count(gaveUp), 2);
 
+    // An owner that quits on the request costs no deadline: no answer will come.
+    copyWithHelper(QStringLiteral("die"));
+    std::cout << "[ measured ] owner quitting on the first request: poll " << lastPollMs << " ms on the main thread"
+              << std::endl;
+    EXPECT_TRUE(database->loadAll().items.isEmpty());
+    EXPECT_EQ(log.lines().count(gaveUp), 2);
+
     // One that arrives in time is kept whole, and nothing is logged.
     copyWithHelper(QStringLiteral("dribble"), {QStringLiteral("100000"), QStringLiteral("655360")});
     const std::optional<ClipboardItem> item = newest(1);
@@ -356,4 +364,54 @@ TEST_F(ClipboardMonitorX11Test, AFileListKeepsOnlyAbsoluteLocalPathsWithinTheTex
     EXPECT_EQ(database->loadAll().items.size(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("Kestrova: dropped a copy of 100000 files, over the size limit")))
         << log.lines().join(u'\n').toStdString();
+}
+
+// Copies from real owners that cannot be read are skipped with one line that
+// names the case, never the content; an owner that quits mid-transfer ends
+// the wait at once instead of running into the deadline.
+TEST_F(ClipboardMonitorX11Test, CopiesThatCannotBeReadAreSkippedWithALineNamingTheCase)
+{
+    X11Pasteboard x11(patient());
+    pasteboard = &x11;
+    startMonitor(x11);
+    LogCapture log;
+    const QByteArray words = "hidden deep words";
+    struct Case {
+        const char* name;
+        std::function<void()> copy;
+        QString line;
+    };
+    const QList<Case> cases{
+        {"an owner that quits on the first request", [&] { copyWithHelper(QStringLiteral("die")); },
+         QStringLiteral("the clipboard owner went away during the transfer")},
+        {"an owner that refuses the conversion", [&] { copyWithHelper(QStringLiteral("refuse")); },
+         QStringLiteral("the clipboard owner refused to hand over the copy")},
+        {"TARGETS of the wrong type", [&] { copyWithHelper(QStringLiteral("wrong-type-targets")); },
+         QStringLiteral("the clipboard owner's list of types could not be read")},
+        {"a 3-byte colour",
+         [&] { copyWithXclip(QStringLiteral("application/x-color"), QByteArray("\x01\x02\x03", 3)); },
+         QStringLiteral("the copied colour could not be read")},
+        {"a deeply nested RTF",
+         [&] {
+             copyWithXclip(QStringLiteral("text/rtf"),
+                           "{\\rtf1 " + QByteArray(2000, '{') + words + QByteArray(2000, '}') + "}");
+         },
+         QStringLiteral("the copied RTF nests deeper than Kestrova reads")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype firstLine = log.lines().size();
+        c.copy();
+        std::cout << "[ measured ] " << c.name << ": poll " << lastPollMs << " ms" << std::endl;
+        EXPECT_EQ(log.lines().mid(firstLine),
+                  QStringList{QStringLiteral("Kestrova: ") + c.line + QStringLiteral("; copy skipped")});
+        EXPECT_TRUE(database->loadAll().items.isEmpty());
+    }
+    EXPECT_TRUE(log.lines().filter(QString::fromUtf8(words)).isEmpty()) << "nothing of the content is logged";
+
+    // The next readable copy is taken as ever.
+    copyWithXclip(QStringLiteral("UTF8_STRING"), "readable again");
+    const std::optional<ClipboardItem> item = newest(1);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->plainText, QStringLiteral("readable again"));
 }

@@ -10,6 +10,13 @@
 
 #include <algorithm>
 
+namespace {
+QString skipped(const QString& why)
+{
+    return QStringLiteral("Kestrova: ") + why + QStringLiteral("; copy skipped");
+}
+} // namespace
+
 const QString& ClipboardMonitor::ownBundleIdentifier()
 {
     static const QString identifier = QStringLiteral("local.kestrova");
@@ -66,10 +73,11 @@ void ClipboardMonitor::poll()
     // again (resuming capture does not pick up a copy made while paused).
     m_lastChangeCount = changeCount;
     if (m_settings.pauseHistory()) return;
+    m_dropLine.clear();
 
     const QStringList types = m_pasteboard.types();
     if (types.isEmpty()) {
-        abandonedForTime();
+        logDropped(changeCount, false);
         return;
     }
     // Nothing but the types is read before these decisions, so concealed
@@ -79,7 +87,10 @@ void ClipboardMonitor::poll()
     if (isExcluded(frontmost)) return;
 
     std::optional<Capture> capture = buildItem(types);
-    if (abandonedForTime() || !capture) return;
+    if (!capture || m_pasteboard.readTimedOut()) {
+        logDropped(changeCount, true);
+        return;
+    }
     if (auto* pending = std::get_if<PendingImage>(&*capture)) {
         captureImage(std::move(*pending), frontmost);
         return;
@@ -90,11 +101,42 @@ void ClipboardMonitor::poll()
     (*m_receiver)(std::move(item));
 }
 
-bool ClipboardMonitor::abandonedForTime() const
+void ClipboardMonitor::logDropped(qint64 changeCount, bool offeredTypes)
 {
-    if (!m_pasteboard.readTimedOut()) return false;
-    Log::write(QStringLiteral("Kestrova: the clipboard owner did not answer in time; copy skipped"));
-    return true;
+    QString line;
+    // Asked first: the other answers describe the contents that are gone.
+    if (m_pasteboard.changeCount() != changeCount) {
+        line = skipped(QStringLiteral("the clipboard owner went away during the transfer"));
+    } else if (m_pasteboard.readTimedOut()) {
+        line = skipped(QStringLiteral("the clipboard owner did not answer in time"));
+    } else if (!m_dropLine.isEmpty()) {
+        line = m_dropLine;
+    } else {
+        switch (m_pasteboard.readFailure()) {
+        case Pasteboard::ReadFailure::unreadableTypes:
+            line = skipped(QStringLiteral("the clipboard owner's list of types could not be read"));
+            break;
+        case Pasteboard::ReadFailure::refused:
+            line = skipped(QStringLiteral("the clipboard owner refused to hand over the copy"));
+            break;
+        case Pasteboard::ReadFailure::none:
+            // An empty clipboard is no copy.
+            if (!offeredTypes) return;
+            line = skipped(QStringLiteral("the copy holds nothing Kestrova keeps"));
+            break;
+        }
+    }
+    Log::write(line);
+}
+
+void ClipboardMonitor::noteDropReason(const QString& reason)
+{
+    noteDropLine(skipped(reason));
+}
+
+void ClipboardMonitor::noteDropLine(const QString& line)
+{
+    if (m_dropLine.isEmpty()) m_dropLine = line;
 }
 
 bool ClipboardMonitor::isMarkedSkip(const QStringList& types) const

@@ -22,8 +22,9 @@ struct RunningApplication;
 // change count on a 150 ms timer. A new count is remembered at once; then the copy is skipped when
 // capture is paused, when Kestrova wrote it (the self marker), when it is
 // concealed or transient and the ignore-concealed setting is on, or when
-// Kestrova or an excluded application is frontmost, or (with a log line) when
-// a read of it ran out of time. Otherwise it becomes a
+// Kestrova or an excluded application is frontmost. A copy that cannot be
+// read (its owner ran out of time, refused, went away, or offered nothing
+// usable) is skipped with a log line that names the case. Otherwise it becomes a
 // file, colour, image, link, rich-text or text item, in that precedence, with
 // text cut at 4 MiB of UTF-8 and RTF and HTML dropped above 1 MiB each.
 //
@@ -96,9 +97,15 @@ class ClipboardMonitor : public QObject {
         bool present() const { return rtf || html; }
     };
 
-    // A read of this copy ran out of time: what was read may be a part of
-    // it, which is no copy. Logged.
-    bool abandonedForTime() const;
+    // Logs why the copy seen at changeCount gave no item (or, when a read of
+    // it ran out of time, none that is whole): the case, never the content.
+    // Nothing for an empty clipboard (no types offered, no failure).
+    void logDropped(qint64 changeCount, bool offeredTypes);
+    // What made this capture give no item, when the pasteboard had it but it
+    // was no use; the first one counts. The line is "Kestrova: " + reason +
+    // "; copy skipped", or a whole line of its own.
+    void noteDropReason(const QString& reason);
+    void noteDropLine(const QString& line);
     // Kestrova's own write, or concealed or transient content to ignore.
     bool isMarkedSkip(const QStringList& types) const;
     // Kestrova itself or an excluded application is frontmost.
@@ -123,4 +130,5 @@ class ClipboardMonitor : public QObject {
     QTimer m_timer;
     qint64 m_lastChangeCount = 0;
     QString m_imagesDirectory;
+    QString m_dropLine; // of the capture being built
 };

@@ -3,7 +3,6 @@
 #include "Core/Capture/CaptureText.h"
 #include "Core/Capture/ClipboardMonitor.h"
 #include "Core/Capture/RtfText.h"
-#include "Core/Log.h"
 #include "Core/Models/ColorHex.h"
 
 #include <QFile>
@@ -77,6 +76,7 @@ std::optional<ClipboardMonitor::Capture> ClipboardMonitor::buildItem(const QStri
     if (PasteboardType::containsImageType(types) && (plainIsBlank || !richText(rich).present())) {
         std::optional<PasteboardImage> image = m_pasteboard.imageData();
         if (image && image->size.width() > 0 && image->size.height() > 0) return PendingImage{std::move(*image), id};
+        noteDropReason(QStringLiteral("the copied image could not be read"));
     }
     if (!raw) return std::nullopt;
     if (std::optional<ClipboardItem> item = textItem(*raw, id, rich)) return std::move(*item);
@@ -97,7 +97,7 @@ std::optional<ClipboardItem> ClipboardMonitor::fileItem(const QUuid& id, bool& t
     // The whole list is the item's text: a list over the text limit is not
     // kept in part, since a part is not what was copied.
     if (textBytes > CaptureText::maxTextBytes) {
-        Log::write(QStringLiteral("Kestrova: dropped a copy of %1 files, over the size limit").arg(paths.size()));
+        noteDropLine(QStringLiteral("Kestrova: dropped a copy of %1 files, over the size limit").arg(paths.size()));
         tooLarge = true;
         return std::nullopt;
     }
@@ -117,9 +117,11 @@ std::optional<ClipboardItem> ClipboardMonitor::colorItem(const QStringList& type
 {
     if (!types.contains(PasteboardType::color())) return std::nullopt;
     const std::optional<QColor> color = m_pasteboard.color();
-    if (!color) return std::nullopt;
-    const std::optional<QString> hex = ColorHex::kestrovaHexString(*color);
-    if (!hex) return std::nullopt;
+    const std::optional<QString> hex = color ? ColorHex::kestrovaHexString(*color) : std::nullopt;
+    if (!hex) {
+        noteDropReason(QStringLiteral("the copied colour could not be read"));
+        return std::nullopt;
+    }
     ClipboardItem item;
     item.id = id;
     item.kind = ItemKind::color;
@@ -139,7 +141,11 @@ std::optional<QString> ClipboardMonitor::readString(std::optional<QString> plain
     // The whole RTF: its text may be a small part of it. The reader stops
     // just past the text limit.
     if (const std::optional<QByteArray> rtf = m_pasteboard.data(PasteboardType::rtf())) {
-        if (std::optional<QString> text = nonEmptyCut(RtfText::plainText(*rtf))) return text;
+        bool tooDeep = false;
+        if (std::optional<QString> text = nonEmptyCut(RtfText::plainText(*rtf, RtfText::defaultMaxUtf8Bytes, &tooDeep)))
+            return text;
+        noteDropReason(tooDeep ? QStringLiteral("the copied RTF nests deeper than Kestrova reads")
+                               : QStringLiteral("no text could be read from the copied RTF"));
     }
     return nonEmptyCut(m_pasteboard.string(PasteboardType::html(), textReadBytes));
 }
@@ -157,7 +163,10 @@ std::optional<ClipboardItem> ClipboardMonitor::textItem(const QString& raw, cons
                                                         std::optional<RichText>& rich)
 {
     const QStringView trimmed = QStringView(raw).trimmed();
-    if (trimmed.isEmpty()) return std::nullopt; // white space alone is never captured
+    if (trimmed.isEmpty()) { // white space alone is never captured
+        noteDropReason(QStringLiteral("the copy holds only white space"));
+        return std::nullopt;
+    }
     ClipboardItem item;
     item.id = id;
     item.createdAt = m_clock.now();

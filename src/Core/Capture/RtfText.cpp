@@ -70,6 +70,7 @@ bool isHiddenDestination(QByteArrayView word)
 
 struct GroupState {
     bool hidden = false;
+    bool tooDeep = false; // hidden for its depth, not for what it is
     int unicodeSkip = 1;
 };
 
@@ -88,7 +89,7 @@ class Reader {
             case '{':
                 flushBytes();
                 m_groups.push_back(m_groups.back());
-                if (m_groups.size() > kMaxDepth) m_groups.back().hidden = true;
+                if (m_groups.size() > kMaxDepth) m_groups.back().hidden = m_groups.back().tooDeep = true;
                 break;
             case '}':
                 flushBytes();
@@ -104,13 +105,22 @@ class Reader {
         return m_out;
     }
 
+    bool leftOutDeepText() const { return m_leftOutDeepText; }
+
   private:
     GroupState& group() { return m_groups.back(); }
+
+    // Whether text here is left out, noting text lost to the depth limit.
+    bool isHidden()
+    {
+        if (group().tooDeep) m_leftOutDeepText = true;
+        return group().hidden;
+    }
 
     void append(QStringView text)
     {
         flushBytes();
-        if (group().hidden) return;
+        if (isHidden()) return;
         if (m_pendingSkip > 0) { // characters that stand in for the last \u
             --m_pendingSkip;
             return;
@@ -122,7 +132,7 @@ class Reader {
 
     void textByte(quint8 byte)
     {
-        if (group().hidden) return;
+        if (isHidden()) return;
         if (m_pendingSkip > 0) {
             --m_pendingSkip;
             return;
@@ -273,14 +283,19 @@ class Reader {
     int m_decoderCodePage = 0;
     QStringDecoder m_decoder;
     int m_pendingSkip = 0;
+    bool m_leftOutDeepText = false;
 };
 
 } // namespace
 
-std::optional<QString> plainText(const QByteArray& rtf, qsizetype maxUtf8Bytes)
+std::optional<QString> plainText(const QByteArray& rtf, qsizetype maxUtf8Bytes, bool* nestedTooDeep)
 {
+    if (nestedTooDeep) *nestedTooDeep = false;
     if (!QByteArrayView(rtf).trimmed().startsWith("{\\rtf")) return std::nullopt;
-    return Reader(rtf, maxUtf8Bytes).run();
+    Reader reader(rtf, maxUtf8Bytes);
+    QString text = reader.run();
+    if (nestedTooDeep) *nestedTooDeep = reader.leftOutDeepText();
+    return text;
 }
 
 } // namespace RtfText

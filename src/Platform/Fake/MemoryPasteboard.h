@@ -20,6 +20,9 @@ class MemoryPasteboard final : public Pasteboard {
     // The owner of the contents set next answers too slowly.
     void setReadTimesOut(bool timesOut) { m_readTimesOut = timesOut; }
     bool readTimedOut() override { return m_readTimesOut; }
+    // The owner of the contents set next fails reads so.
+    void setReadFailure(ReadFailure failure) { m_readFailure = failure; }
+    ReadFailure readFailure() override { return m_readFailure; }
 
     // Makes write() refuse (return false and leave the contents alone).
     void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
@@ -35,6 +38,7 @@ class MemoryPasteboard final : public Pasteboard {
     qint64 m_changeCount = 0;
     bool m_refusesWrites = false;
     bool m_readTimesOut = false;
+    ReadFailure m_readFailure = ReadFailure::none;
     int m_writeCount = 0;
     int m_readCount = 0;
 };

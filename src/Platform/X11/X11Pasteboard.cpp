@@ -25,6 +25,7 @@ class X11Pasteboard::SelectionSource final : public MimeSource {
         for (const QByteArray& name : names)
             formats.append(QString::fromLatin1(name));
         if (keep(result)) snapshot.formats = formats;
+        if (result.status != XcbSelectionReader::Status::ok) note(result, ReadFailure::unreadableTypes);
         return formats;
     }
 
@@ -42,7 +43,10 @@ class X11Pasteboard::SelectionSource final : public MimeSource {
         const XcbSelectionReader::Result result =
             m_pasteboard.m_reader.convert(format.toLatin1(), maxBytes, *snapshot.budget);
         std::optional<Read> read;
-        if (result.status == XcbSelectionReader::Status::ok) read = Read{result.data, result.truncated};
+        if (result.status == XcbSelectionReader::Status::ok)
+            read = Read{result.data, result.truncated};
+        else
+            note(result, ReadFailure::refused);
         if (keep(result)) snapshot.answers.insert(format, {read, maxBytes});
         return read;
     }
@@ -68,6 +72,14 @@ class X11Pasteboard::SelectionSource final : public MimeSource {
         Snapshot& snapshot = m_pasteboard.m_snapshot;
         if (result.timedOut) snapshot.timedOut = true;
         return m_pasteboard.m_reader.changes() == snapshot.changes;
+    }
+
+    // The first failure of the copy that was not a time-out (which is told
+    // apart already).
+    void note(const XcbSelectionReader::Result& result, ReadFailure failure)
+    {
+        Snapshot& snapshot = m_pasteboard.m_snapshot;
+        if (!result.timedOut && snapshot.failure == ReadFailure::none) snapshot.failure = failure;
     }
 
     X11Pasteboard& m_pasteboard;

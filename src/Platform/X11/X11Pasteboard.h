@@ -34,6 +34,7 @@ class X11Pasteboard final : public Pasteboard {
 
     // The current owner let a deadline pass (reads fail until it changes).
     bool readTimedOut() override { return m_snapshot.timedOut; }
+    ReadFailure readFailure() override { return m_snapshot.failure; }
 
   protected:
     std::optional<QByteArray> readData(const QString& type, qsizetype maxBytes) override;
@@ -45,7 +46,8 @@ class X11Pasteboard final : public Pasteboard {
         xcb_window_t owner = XCB_NONE;
         bool ownedHere = false;
         bool timedOut = false;
-        std::optional<QDeadlineTimer> budget; // from the first request on
+        ReadFailure failure = ReadFailure::none; // the first one
+        std::optional<QDeadlineTimer> budget;    // from the first request on
         std::optional<QStringList> formats;
         struct Answer {
             std::optional<MimeSource::Read> read;

@@ -72,6 +72,14 @@ void XcbSelectionReader::noteEvent(const xcb_generic_event_t* event)
     }
 }
 
+bool XcbSelectionReader::isOwnerGone(const xcb_generic_event_t* event) const
+{
+    if (!m_hasXFixes || (event->response_type & 0x7f) != m_xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) return false;
+    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+    return notify->selection == m_clipboard && (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_CLIENT_CLOSE ||
+                                                notify->subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY);
+}
+
 XcbSelectionReader::Event XcbSelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t*)>& matches,
                                                       const QDeadlineTimer& deadline)
 {
@@ -144,6 +152,7 @@ XcbSelectionReader::Result XcbSelectionReader::convert(const QByteArray& target,
 
     const Event event = waitFor(
         [&](const xcb_generic_event_t* e) {
+            if (isOwnerGone(e)) return true;
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
             const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
             return notify->requestor == requestor && notify->selection == m_clipboard && notify->target == targetAtom;
@@ -151,6 +160,10 @@ XcbSelectionReader::Result XcbSelectionReader::convert(const QByteArray& target,
         stepDeadline(total));
     if (!event) {
         result.timedOut = !xcb_connection_has_error(c);
+        createRequestor();
+        return result;
+    }
+    if (isOwnerGone(event.get())) {
         createRequestor();
         return result;
     }
@@ -190,15 +203,16 @@ XcbSelectionReader::Result XcbSelectionReader::readIncremental(Result result, qs
     while (true) {
         const Event event = waitFor(
             [&](const xcb_generic_event_t* e) {
+                if (isOwnerGone(e)) return true;
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
                 const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(e);
                 return notify->window == requestor && notify->atom == m_property &&
                        notify->state == XCB_PROPERTY_NEW_VALUE;
             },
             stepDeadline(total));
-        if (!event) {
+        if (!event || isOwnerGone(event.get())) {
             // What arrived is a prefix of unknown length: nothing is kept.
-            result.timedOut = !xcb_connection_has_error(c);
+            result.timedOut = !event && !xcb_connection_has_error(c);
             result.data.clear();
             createRequestor();
             return result;

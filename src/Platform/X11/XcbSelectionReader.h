@@ -9,8 +9,9 @@
 // connection. Every wait has a deadline, so an owner that never answers (or
 // answers slowly) costs at most a fixed time instead of freezing the caller;
 // large transfers (INCR) are cut at a byte cap. A transfer that runs out of
-// time gives nothing: a prefix of unknown length is no copy. Also counts
-// owner changes (XFixes selection notifications).
+// time gives nothing: a prefix of unknown length is no copy; neither does one
+// whose owner quits, which ends the wait at once. Also counts owner changes
+// (XFixes selection notifications).
 struct SelectionReadLimits {
     int stepMs = 250;   // longest wait for any one answer of the owner
     int totalMs = 1000; // longest time all reads of one copy may take together
@@ -56,6 +57,8 @@ class XcbSelectionReader {
     using Event = XcbPtr<xcb_generic_event_t>;
     Event waitFor(const std::function<bool(const xcb_generic_event_t*)>& matches, const QDeadlineTimer& deadline);
     void noteEvent(const xcb_generic_event_t* event);
+    // The owner quit or its window was destroyed: no answer will come.
+    bool isOwnerGone(const xcb_generic_event_t* event) const;
     void createRequestor();
     QDeadlineTimer stepDeadline(const QDeadlineTimer& total) const;
     Result readIncremental(Result result, qsizetype maxBytes, const QDeadlineTimer& total);
