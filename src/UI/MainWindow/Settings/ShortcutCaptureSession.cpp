@@ -1,7 +1,7 @@
 #include "UI/MainWindow/Settings/ShortcutCaptureSession.h"
 
 #include "Core/Settings/AppSettings.h"
-#include "Core/Settings/CarbonModifiers.h"
+#include "Core/Settings/ShortcutRule.h"
 #include "UI/Common/ShortcutDisplay.h"
 #include "UI/Common/ShortcutKeyEvent.h"
 
@@ -13,7 +13,6 @@
 
 namespace {
 constexpr quint32 escapeKeyCode = 53;
-constexpr quint32 vKeyCode = 9;
 } // namespace
 
 ShortcutCaptureSession::ShortcutCaptureSession(AppSettings& settings, QObject* parent)
@@ -108,14 +107,11 @@ void ShortcutCaptureSession::handle(const QKeyEvent& event)
         stop();
         return;
     }
-    using namespace CarbonModifiers;
-    const bool hasModifier = (modifiers & (command | option | control)) != 0;
-    const bool plainPaste = keyCode == vKeyCode && modifiers == command;
     // A key outside the key table cannot be stored, and one without a name
     // could not be shown (the pages would show the default shortcut in its
     // place): both are refused like a combination without a modifier.
     const bool nameless = !keyCode || !ShortcutDisplay::keyNames().contains(*keyCode);
-    if (nameless || !hasModifier || plainPaste) {
+    if (nameless || !ShortcutRule::accepts(*keyCode, modifiers)) {
         QApplication::beep();
         emit refused();
         return;
