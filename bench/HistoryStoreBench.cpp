@@ -265,9 +265,14 @@ void BM_HistoryStoreLimitLowered(benchmark::State& state)
 }
 BENCHMARK(BM_HistoryStoreLimitLowered)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Clear History over the 100,000 items: the main thread's part, timed; the
+// rows, the compaction and the files follow on the pruner's thread (waited
+// for, untimed; bg_ms is its time, and the peak counts it too).
 void BM_HistoryStoreClear(benchmark::State& state)
 {
     double peakGrowthMB = 0;
+    double backgroundMs = 0;
+    qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = std::make_unique<Launched>();
@@ -276,11 +281,18 @@ void BM_HistoryStoreClear(benchmark::State& state)
         state.ResumeTiming();
         s->store->clearHistory();
         state.PauseTiming();
+        QElapsedTimer background;
+        background.start();
+        s->store->waitForPruning();
+        backgroundMs = double(background.elapsed());
         peakGrowthMB = double(statusKB("VmHWM") - startRss) / 1024;
+        rows = s->db->loadAll().items.size();
         s.reset();
         state.ResumeTiming();
     }
     state.counters["peak_growth_MB"] = peakGrowthMB;
+    state.counters["bg_ms"] = backgroundMs;
+    state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_HistoryStoreClear)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -126,6 +126,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // unusable, and every image written there would fail.
     m_imagesDirectory = m_temporaryStorage ? pathText(*m_temporaryStorage / "Images") : m_services.imagesDirectory;
     m_store = std::make_unique<HistoryStore>(*m_database, settings, m_imagesDirectory);
+    connect(m_store.get(), &HistoryStore::copiesNotSaved, this, &AppDelegate::presentCopiesNotSavedAlert);
     // The first query typed into the shelf finds the search's fields ready.
     m_store->warmSearch();
 
@@ -363,6 +364,21 @@ void AppDelegate::presentTemporaryStorageAlert(const QString& primaryDirectory)
                                 "shown.\n\nCheck that the folder exists and is readable and writable, then restart "
                                 "Kestrova."),
              QStringLiteral("OK")});
+    });
+}
+
+void AppDelegate::presentCopiesNotSavedAlert(const QString& reason)
+{
+    AlertPresenter& alerts = m_services.alerts;
+    const QString directory = pathText(m_database->filePath().parent_path());
+    m_services.scheduler.schedule(0, this, [&alerts, directory, reason] {
+        alerts.runModal({AlertPresenter::Style::warning, QStringLiteral("Kestrova can’t save your copies"),
+                         QStringLiteral("Kestrova couldn’t save a copy to its library at ") + directory +
+                             QStringLiteral(" (") + reason +
+                             QStringLiteral("), so it is not in your history. Copies that can’t be saved aren’t "
+                                            "shown.\n\nFree some disk space, or close any program that is holding "
+                                            "the library, then copy again."),
+                         QStringLiteral("OK")});
     });
 }
 

@@ -125,6 +125,9 @@ class AppDelegate : public QObject {
     void scheduleHotkeyRefresh();
     void refreshHotkey();
     void presentTemporaryStorageAlert(const QString& primaryDirectory);
+    // Copies the library could not keep (a full disk, a lock that never
+    // went): told once per run of such failures, like the fallback.
+    void presentCopiesNotSavedAlert(const QString& reason);
 
     Services m_services;
     AccessibilityBookkeeping m_accessibility;

@@ -33,8 +33,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -182,6 +184,44 @@ TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsA
     EXPECT_EQ(alert.messageText, QStringLiteral("Kestrova can’t reach its library"));
     EXPECT_TRUE(alert.informativeText.startsWith(QStringLiteral("Kestrova couldn’t open its library at ") + primary +
                                                  QStringLiteral(", so it fell back to temporary storage.")));
+    EXPECT_EQ(alert.button, QStringLiteral("OK"));
+}
+
+// A copy the library cannot keep (here a file that may not grow, as on a
+// full disk) is not shown, and the user is told in the storage alert's style,
+// once per run of failures.
+TEST_F(AppDelegateTest, CopiesTheLibraryCannotKeepAreToldOncePerRunOfFailures)
+{
+    AppDelegate& app = launch();
+    scheduler.runDue();
+    ASSERT_TRUE(alerts.alerts.isEmpty());
+    ASSERT_EQ(sqlite3_exec(app.database()->handle(), "PRAGMA max_page_count = 1;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    const QString notKept = QStringLiteral("; the copy was not kept");
+    const auto lostCopies = [&] {
+        return std::count_if(log.lines().cbegin(), log.lines().cend(),
+                             [&](const QString& line) { return line.endsWith(notKept); });
+    };
+    for (const QChar fill : {u'a', u'b'}) {
+        PasteboardItem copy;
+        copy.setString(PasteboardType::string(), QString(20'000, fill));
+        const qsizetype before = lostCopies();
+        pasteboard.setItem(copy);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lostCopies() > before; }, 5000));
+    }
+    EXPECT_TRUE(app.store()->items().isEmpty());
+    scheduler.runDue();
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertPresenter::Alert& alert = alerts.alerts.first();
+    EXPECT_EQ(alert.style, AlertPresenter::Style::warning);
+    EXPECT_EQ(alert.messageText, QStringLiteral("Kestrova can’t save your copies"));
+    EXPECT_TRUE(alert.informativeText.startsWith(QStringLiteral("Kestrova couldn’t save a copy to its library at ") +
+                                                 primary +
+                                                 QStringLiteral(" (database or disk is full), so it is "
+                                                                "not in your history.")))
+        << alert.informativeText.toStdString();
+    EXPECT_FALSE(alert.informativeText.contains(QStringLiteral("aaaa"))) << "nothing copied is shown";
     EXPECT_EQ(alert.button, QStringLiteral("OK"));
 }
 

@@ -513,14 +513,37 @@ TEST_F(DatabaseTest, ClearHistoryAndDeletePinboard)
 
     const Pinboard board{QUuid::createUuid(), QStringLiteral("Snippets"), QStringLiteral("purple"), 1};
     db.insert(board);
-    const ClipboardItem a = textItem("a", 1), b = textItem("b", 2);
+    ClipboardItem a = textItem("a", 1), b = textItem("b", 2);
+    a.kind = ItemKind::image;
+    a.plainText.reset();
+    a.imageFileName = QStringLiteral("A.png");
+    a.thumbFileName = QStringLiteral("A-thumb.png");
+    b.htmlString = QStringLiteral("<b>b</b>");
+    b.rtfData = QByteArray("{\\rtf1 b}");
     const ClipboardItem low = textItem("low", 5, board.id), high = textItem("high", 1, board.id);
     ClipboardItem highSorted = high;
     highSorted.sortOrder = 10;
     for (const ClipboardItem& i : {a, b, low, highSorted})
         db.insert(i);
 
-    EXPECT_EQ(ids(db.clearHistory()), (QList<QUuid>{b.id, a.id}));
+    // Clearing 100,000 items must not read their contents only to find the
+    // few image files: the columns SQLite is asked for are the proof.
+    QStringList columnsRead;
+    sqlite3_set_authorizer(
+        db.handle(),
+        [](void* read, int action, const char* table, const char* column, const char*, const char*) {
+            if (action == SQLITE_READ && table && column && QByteArrayView(table) == "items")
+                static_cast<QStringList*>(read)->append(QString::fromUtf8(column));
+            return SQLITE_OK;
+        },
+        &columnsRead);
+    const QList<ClipboardItem> cleared = db.clearHistory();
+    sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
+    for (const char* content : {"plain_text", "html_string", "rtf_data"})
+        EXPECT_FALSE(columnsRead.contains(QLatin1String(content))) << content;
+    ASSERT_EQ(ids(cleared), QList<QUuid>{a.id}) << "only the rows with files";
+    EXPECT_EQ(cleared.first().imageFileName, a.imageFileName);
+    EXPECT_EQ(cleared.first().thumbFileName, a.thumbFileName);
     EXPECT_EQ(db.loadAll().items.size(), 2);
 
     EXPECT_TRUE(db.deletePinboard(QUuid::createUuid()).isEmpty());

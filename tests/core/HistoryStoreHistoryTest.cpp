@@ -180,14 +180,18 @@ TEST_F(HistoryStoreHistoryTest, DatabaseFailuresKeepTheChangeInMemoryAndLogTheLi
         EXPECT_EQ(s.items().first().createdAt, t0 + 500);
     }
 
+    // A copy that could not be stored is not shown as if it had been.
     failOn("INSERT", "items");
     const QString insertError = errorOf([&] { db->insert(text(QStringLiteral("probe"), t0)); });
     {
         LogCapture log;
         s.addCapturedItem(text(QStringLiteral("new"), t0 + 600));
-        EXPECT_EQ(log.lines(), QStringList{prefix + QStringLiteral("failed to insert item: ") + insertError});
-        EXPECT_EQ(texts(s.items()), (QStringList{"new", "kept"}));
+        EXPECT_EQ(log.lines(), QStringList{prefix + QStringLiteral("failed to insert item: ") + insertError +
+                                           QStringLiteral("; the copy was not kept")});
+        EXPECT_EQ(texts(s.items()), QStringList{"kept"});
     }
+    execute("DROP TRIGGER fail_INSERT_items;");
+    s.addCapturedItem(text(QStringLiteral("new"), t0 + 600));
 
     failOn("DELETE", "items");
     const QString deleteError = QStringLiteral("Could not execute statement <DELETE FROM items WHERE id IN (?);>: "
@@ -201,6 +205,8 @@ TEST_F(HistoryStoreHistoryTest, DatabaseFailuresKeepTheChangeInMemoryAndLogTheLi
     {
         LogCapture log;
         s.clearHistory();
+        EXPECT_TRUE(s.items().isEmpty());
+        s.waitForPruning();
         EXPECT_EQ(
             log.lines(),
             QStringList{prefix + QStringLiteral("failed to clear history: Could not execute statement "
@@ -208,7 +214,7 @@ TEST_F(HistoryStoreHistoryTest, DatabaseFailuresKeepTheChangeInMemoryAndLogTheLi
         EXPECT_TRUE(s.items().isEmpty());
     }
     // The rows are still there for the next launch.
-    EXPECT_EQ(storedItemIDs(), QList<QUuid>{kept.id});
+    EXPECT_EQ(texts(stored().items), (QStringList{"new", "kept"}));
 }
 
 TEST_F(HistoryStoreHistoryTest, AFailedPruneFallsBackToDeletingTheExcessInMemory)
@@ -340,6 +346,7 @@ TEST_F(HistoryStoreHistoryTest, ClearingRemovesHistoryRowsAndFilesAndKeepsCopies
 
         s.clearHistory();
         EXPECT_EQ(ids(s.items()), QList<QUuid>{copy.id});
+        s.waitForPruning();
         EXPECT_EQ(storedItemIDs(), QList<QUuid>{copy.id});
         EXPECT_FALSE(imageFileExists(history.imageFileName));
         EXPECT_TRUE(imageFileExists(copy.imageFileName));

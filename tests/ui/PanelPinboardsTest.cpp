@@ -253,6 +253,7 @@ TEST_F(PanelPinboardsTest, ClearHistoryAsksAndKeepsThePinboardsCopies)
     alertButton(alert, QStringLiteral("Clear History"))->click();
     ASSERT_EQ(store->items().size(), 1);
     EXPECT_EQ(store->items().first().pinboardID, pinboard.id);
+    store->waitForPruning(); // the rows go on the pruner's thread
     EXPECT_EQ(stored().items.size(), 1);
 
     // Hiding the shelf closes an open alert without its action.

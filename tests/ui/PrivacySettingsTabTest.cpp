@@ -155,6 +155,7 @@ TEST_F(PrivacySettingsTabTest, ClearHistoryAsksFirstAndLeavesPinboards)
     EXPECT_FALSE(section.isShowingClearAlert());
     EXPECT_TRUE(store->historyItems().isEmpty());
     EXPECT_EQ(store->itemsIn(board.id).size(), 1);
+    store->waitForPruning(); // the rows go on the pruner's thread
     EXPECT_EQ(stored().items.size(), 1);
 }
 

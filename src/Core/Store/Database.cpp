@@ -386,9 +386,14 @@ void Database::execute(const QString& sql)
     if (result != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : sqliteMessage(m_handle);
         sqlite3_free(error);
-        throw DatabaseError::executeFailed(sql, message);
+        throw DatabaseError::executeFailed(sql, message, sqlite3_extended_errcode(m_handle));
     }
     sqlite3_free(error);
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_handle, milliseconds);
 }
 
 int Database::changes() const
@@ -585,13 +590,28 @@ void Database::deleteItemsWithoutTransaction(const QList<QUuid>& ids)
 
 QList<ClipboardItem> Database::clearHistory()
 {
-    QList<ClipboardItem> cleared = inTransaction([&] {
-        QList<ClipboardItem> items =
-            fetchItems(QStringLiteral("WHERE pinboard_id IS NULL"), QStringLiteral("ORDER BY created_at DESC"));
-        if (!items.isEmpty()) Statement(m_handle, QStringLiteral("DELETE FROM items WHERE pinboard_id IS NULL;")).run();
-        return items;
+    const auto cleared = inTransaction([&] {
+        // Only image items name files; their kind and names are short
+        // columns, so no text of the history is read.
+        QList<ClipboardItem> withFiles;
+        Statement s(m_handle, QStringLiteral("SELECT id, kind, image_file, thumb_file FROM items "
+                                             "WHERE pinboard_id IS NULL;"));
+        bool any = false;
+        while (s.step()) {
+            any = true;
+            if (s.isNull(2) && s.isNull(3)) continue;
+            const std::optional<QString> idText = s.text(0);
+            const std::optional<QUuid> id = idText ? UuidText::parse(*idText) : std::nullopt;
+            ClipboardItem& item = withFiles.emplaceBack();
+            item.id = id.value_or(QUuid());
+            item.kind = ItemKinds::fromRawValue(s.text(1).value_or(QString())).value_or(ItemKind::image);
+            item.imageFileName = s.text(2);
+            item.thumbFileName = s.text(3);
+        }
+        if (any) Statement(m_handle, QStringLiteral("DELETE FROM items WHERE pinboard_id IS NULL;")).run();
+        return std::pair(any, withFiles);
     });
-    if (!cleared.isEmpty()) {
+    if (cleared.first) {
         try {
             execute(QStringLiteral("VACUUM;"));
             execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
@@ -600,7 +620,7 @@ QList<ClipboardItem> Database::clearHistory()
                        error.message());
         }
     }
-    return cleared;
+    return cleared.second;
 }
 
 QList<ClipboardItem> Database::deletePinboard(const QUuid& id)

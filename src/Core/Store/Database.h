@@ -32,6 +32,9 @@ class Database {
     const std::filesystem::path& filePath() const { return m_filePath; }
     // The open connection, for diagnostics and tests; owned by this object.
     sqlite3* handle() const { return m_handle; }
+    // How long a statement waits for another connection's lock before it
+    // fails as busy (DatabaseError::isBusy); 3000 ms after opening.
+    void setBusyTimeout(int milliseconds);
 
     // Long items come abridged (ClipboardItem::abridged): a text longer
     // than the search reads keeps only the start the search reads, an HTML or
@@ -49,7 +52,10 @@ class Database {
     // Deletes every history row beyond the newest `count`; returns them, newest first.
     QList<ClipboardItem> pruneHistory(qint64 keepingLatest);
     void deleteItems(const QList<QUuid>& ids);
-    // Deletes every history row (pinboard rows stay); returns them, newest first.
+    // Deletes every history row (pinboard rows stay) and compacts the file;
+    // returns the deleted rows that named image files, in no order, with
+    // only their id, kind and file names read: what deleting needs (the
+    // texts of 100,000 rows would be read for nothing).
     QList<ClipboardItem> clearHistory();
     // Deletes the pinboard and its items; returns the items.
     QList<ClipboardItem> deletePinboard(const QUuid& id);

@@ -16,6 +16,20 @@ void log(const QString& message)
 {
     Log::write(QStringLiteral("Kestrova HistoryStore: ") + message);
 }
+
+QList<ClipboardItem> withFiles(const QList<HistoryPruner::Row>& rows)
+{
+    QList<ClipboardItem> items;
+    for (const HistoryPruner::Row& row : rows) {
+        if (!row.imageFileName && !row.thumbFileName) continue;
+        ClipboardItem item;
+        item.id = row.id;
+        item.imageFileName = row.imageFileName;
+        item.thumbFileName = row.thumbFileName;
+        items.append(item);
+    }
+    return items;
+}
 } // namespace
 
 HistoryPruner::HistoryPruner(std::filesystem::path databaseDirectory, QString imagesDirectory)
@@ -25,6 +39,11 @@ HistoryPruner::HistoryPruner(std::filesystem::path databaseDirectory, QString im
 }
 
 HistoryPruner::~HistoryPruner()
+{
+    finish();
+}
+
+void HistoryPruner::finish()
 {
     m_stopping = true;
     m_thread.waitForDone();
@@ -41,39 +60,84 @@ void HistoryPruner::prune(const QList<Row>& rows)
     if (m_pending.fetch_add(rows.size()) == 0) m_thread.start([this] { run(); });
 }
 
+void HistoryPruner::clearHistory(const QList<Row>& rows)
+{
+    qsizetype absorbed = 0;
+    {
+        const QMutexLocker locker(&m_mutex);
+        // The clear deletes their rows too; their files go with its own.
+        absorbed = m_queue.size();
+        m_clearRows.append(m_queue);
+        m_clearRows.append(rows);
+        m_queue.clear();
+        ++m_clearRequests;
+        ++m_clears;
+    }
+    if (m_pending.fetch_add(1 - absorbed) == absorbed) m_thread.start([this] { run(); });
+}
+
 void HistoryPruner::waitForDone()
 {
     m_thread.waitForDone();
 }
 
+void HistoryPruner::clear(QList<Row> rows, int requests)
+{
+    QList<ClipboardItem> files = withFiles(rows);
+    try {
+        Database database(m_databaseDirectory);
+        const QList<ClipboardItem> named = database.clearHistory();
+        m_clears -= requests;
+        files.append(named);
+    } catch (const DatabaseError& error) {
+        m_clears -= requests;
+        log(QStringLiteral("failed to clear history: ") + error.message());
+    } catch (const std::exception& error) { // the folder is gone
+        m_clears -= requests;
+        log(QStringLiteral("failed to clear history: ") + QString::fromLocal8Bit(error.what()));
+    }
+    // The store's history has gone from memory: its files go, whatever the
+    // database answered.
+    if (!files.isEmpty()) ImageStorage::deleteFiles(files, m_imagesDirectory);
+}
+
 void HistoryPruner::run()
 {
+    // Opened for the first chunk, once per run.
     std::unique_ptr<Database> database;
-    try {
-        database = std::make_unique<Database>(m_databaseDirectory);
-    } catch (const DatabaseError& error) {
-        log(QStringLiteral("failed to prune history: ") + error.message());
-    }
-    while (!m_stopping) {
+    bool opened = false;
+    for (;;) {
         QList<Row> chunk;
+        QList<Row> clearRows;
+        int clearRequests = 0;
         {
             const QMutexLocker locker(&m_mutex);
-            chunk = m_queue.mid(0, kChunk);
-            m_queue.remove(0, chunk.size());
+            clearRequests = std::exchange(m_clearRequests, 0);
+            clearRows = std::exchange(m_clearRows, {});
+            if (!clearRequests && !m_stopping) {
+                chunk = m_queue.mid(0, kChunk);
+                m_queue.remove(0, chunk.size());
+            }
+        }
+        if (clearRequests) {
+            clear(std::move(clearRows), clearRequests);
+            if (m_pending.fetch_sub(1) == 1) break;
+            continue;
         }
         if (chunk.isEmpty()) break;
-        QList<QUuid> ids;
-        QList<ClipboardItem> withFiles;
-        ids.reserve(chunk.size());
-        for (const Row& row : std::as_const(chunk)) {
-            ids.append(row.id);
-            if (!row.imageFileName && !row.thumbFileName) continue;
-            ClipboardItem item;
-            item.id = row.id;
-            item.imageFileName = row.imageFileName;
-            item.thumbFileName = row.thumbFileName;
-            withFiles.append(item);
+        if (!std::exchange(opened, true)) {
+            try {
+                database = std::make_unique<Database>(m_databaseDirectory);
+            } catch (const DatabaseError& error) {
+                log(QStringLiteral("failed to prune history: ") + error.message());
+            } catch (const std::exception& error) { // the folder is gone
+                log(QStringLiteral("failed to prune history: ") + QString::fromLocal8Bit(error.what()));
+            }
         }
+        QList<QUuid> ids;
+        ids.reserve(chunk.size());
+        for (const Row& row : std::as_const(chunk))
+            ids.append(row.id);
         bool deleted = database != nullptr;
         if (database) {
             try {
@@ -84,7 +148,8 @@ void HistoryPruner::run()
             }
         }
         // Files go only with their rows: a row left behind still names them.
-        if (deleted && !withFiles.isEmpty()) ImageStorage::deleteFiles(withFiles, m_imagesDirectory);
+        const QList<ClipboardItem> files = withFiles(chunk);
+        if (deleted && !files.isEmpty()) ImageStorage::deleteFiles(files, m_imagesDirectory);
         const qsizetype left = m_pending.fetch_sub(chunk.size()) - chunk.size();
         if (left == 0) break;
     }

@@ -41,6 +41,9 @@ HistoryStore::HistoryStore(Database& database, AppSettings& settings, QString im
     : QObject(parent), m_database(database), m_settings(settings), m_imagesDirectory(std::move(imagesDirectory)),
       m_pruner(database.filePath().parent_path(), m_imagesDirectory), m_clock(clock), m_scheduler(scheduler)
 {
+    // SQLite's own wait (3 s) would freeze the program while another
+    // program holds the file; a capture that meets a lock waits in memory.
+    m_database.setBusyTimeout(busyTimeoutMs);
     try {
         Database::Contents contents = m_database.loadAll();
         m_items = std::move(contents.items);
@@ -270,6 +273,7 @@ bool HistoryStore::removeItems(const QSet<QUuid>& ids)
     const auto listed = [&](const ClipboardItem& item) {
         return few.empty() ? ids.contains(item.id) : std::find(few.cbegin(), few.cend(), item.id) != few.cend();
     };
+    forgetUnwritten(ids);
     const qsizetype first = std::find_if(m_items.cbegin(), m_items.cend(), listed) - m_items.cbegin();
     if (first == m_items.size()) return false;
 

@@ -22,7 +22,10 @@ class Database;
 // with the shelf's navigation state (tab, search query, selected item) and a
 // cache of the visible items. Every change of items or pinboards goes through
 // it and on to the database; a failed database call is logged and the
-// in-memory change stays. Main thread only.
+// in-memory change stays, but for captures: a copy the database cannot keep
+// leaves the history (copiesNotSaved), and one that meets another
+// connection's lock is kept and written on a later turn. Main thread only,
+// which never waits longer than busyTimeoutMs for a lock.
 //
 // Invariants: items() is ordered by createdAt, newest first, history items and
 // pinboard copies alike; a history item has no pinboardID; pinboards() is in
@@ -42,6 +45,17 @@ class HistoryStore : public QObject {
     Q_OBJECT
 
   public:
+    // Writes what waits for the database, after any clear asked for.
+    ~HistoryStore() override;
+
+    // The longest the main thread waits for another connection's lock (a
+    // backup tool, a database browser, the pruner's chunk).
+    static constexpr int busyTimeoutMs = 200;
+    // Captured copies that met a lock are tried again this often, for this
+    // long; then they are lost like copies the database refused.
+    static constexpr int writeRetryMs = 1000;
+    static constexpr double writeRetryLimitSeconds = 60;
+
     // Loads everything from the database (an unreadable database gives an
     // empty store and a log line), selects the newest history item and
     // starts following the history limit. The limit is not applied here; the
@@ -108,11 +122,14 @@ class HistoryStore : public QObject {
     // memory at once and the database and the images folder on a thread of
     // their own (see HistoryPruner), as does every prune while one runs.
     void applyHistoryLimit();
-    // Waits until pruned rows and files are gone from the disk.
+    // Waits until pruned or cleared rows and files are gone from the disk.
     void waitForPruning() { m_pruner.waitForDone(); }
+    // Captured copies in memory whose rows are not written yet.
+    qsizetype unwrittenCount() const { return m_unwritten.size(); }
     // Deletes history items or pinboard copies; unknown ids are ignored.
     void deleteItems(const QList<QUuid>& ids);
-    // Deletes every history item; pinboard copies stay.
+    // Deletes every history item; pinboard copies stay. Memory at once; the
+    // rows, the compaction and the files on the pruner's thread.
     void clearHistory();
 
     // A pinboard after the others: the name trimmed ("Pinboard" when blank),
@@ -135,6 +152,11 @@ class HistoryStore : public QObject {
     void selectedTabChanged(const PanelTab& selectedTab);
     void searchQueryChanged(const QString& searchQuery);
     void selectedItemIDChanged(const std::optional<QUuid>& selectedItemID);
+    // Copies the database could not keep have left the history (each with a
+    // log line). Sent for the first of a run of such failures; the next
+    // capture written ends the run. `reason`: SQLite's short description,
+    // without the statement.
+    void copiesNotSaved(const QString& reason);
 
   private:
     struct VisibleKey {
@@ -182,6 +204,31 @@ class HistoryStore : public QObject {
                                               const QUuid& newID) const;
     static void log(const QString& message);
 
+    // A captured copy whose row could not be written yet.
+    struct UnwrittenItem {
+        ClipboardItem item; // whole
+        bool isNew;         // else a refresh of a stored row
+        double since;       // the first attempt (Clock)
+    };
+    enum class WriteResult { written, locked, failed };
+    // Writes the row of a captured copy: inserted when new, else refreshed.
+    // A lock held elsewhere, or a clear whose rows are not deleted yet,
+    // keeps it for a later turn; any other failure loses a new copy. False
+    // when the copy is lost (gone from memory).
+    bool writeCapturedItem(const ClipboardItem& whole, bool isNew);
+    // One attempt. `locked`: another connection held the lock and the copy
+    // may wait longer; a failure has been logged and dealt with.
+    WriteResult tryWrite(const UnwrittenItem& unwritten);
+    void keepUnwritten(UnwrittenItem unwritten);
+    void retryUnwritten();
+    void scheduleRetry();
+    // Copies removed from memory need no row any more.
+    void forgetUnwritten(const QSet<QUuid>& ids);
+    // A new copy the database refused: out of memory and its files gone.
+    void loseCopy(const ClipboardItem& item, const QString& reason);
+    // A last attempt at quit, waiting longer.
+    void flushUnwrittenAtQuit();
+
     Database& m_database;
     AppSettings& m_settings;
     QString m_imagesDirectory;
@@ -207,4 +254,9 @@ class HistoryStore : public QObject {
     QList<RecentResult> m_recentResults;    // newest first
     // The last history limit let through to the pruning (none before the first).
     std::optional<int> m_lastHistoryLimit;
+
+    QList<UnwrittenItem> m_unwritten; // in capture order
+    bool m_retryScheduled = false;
+    // A run of copies lost has been reported; the next write ends it.
+    bool m_lossReported = false;
 };

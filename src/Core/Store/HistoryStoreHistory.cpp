@@ -1,7 +1,8 @@
 // Captured items, the history limit, deletion and clearing. A capture and a
-// deletion by id change memory first and then the database; pruning and
-// clearing ask the database first, since they need the rows it removed. The
-// image files and the selection always come last.
+// deletion by id change memory first and then the database; a prune asks the
+// database first, since it needs the rows it removed; a clear changes memory
+// and leaves the rows to the pruner's thread. The image files and the
+// selection always come last.
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
@@ -58,11 +59,7 @@ void HistoryStore::addCapturedItem(ClipboardItem item)
         std::rotate(m_items.begin(), m_items.begin() + position, m_items.begin() + position + 1);
         m_items.first() = refreshed;
         didChangeItems();
-        try {
-            m_database.update(*wholeNewest);
-        } catch (const DatabaseError& error) {
-            log(QStringLiteral("failed to refresh duplicate item: ") + error.message());
-        }
+        writeCapturedItem(*wholeNewest, false);
         // An identical image keeps the files it already had.
         deleteImageFiles({item});
         if (!m_selectedItemID) setSelectedItemID(refreshed.id);
@@ -72,12 +69,8 @@ void HistoryStore::addCapturedItem(ClipboardItem item)
     willChangeItems();
     m_items.insert(insertionIndex(item.createdAt), item);
     didChangeItems();
-    try {
-        m_database.insert(item);
-    } catch (const DatabaseError& error) {
-        log(QStringLiteral("failed to insert item: ") + error.message());
-    }
-    if (!m_selectedItemID) setSelectedItemID(item.id);
+    const bool kept = writeCapturedItem(item, true);
+    if (kept && !m_selectedItemID) setSelectedItemID(item.id);
     applyHistoryLimit();
 }
 
@@ -103,6 +96,9 @@ void HistoryStore::applyHistoryLimit()
         pruneInBackground(limit);
         return;
     }
+    // Rows still waiting to be written are not in the file, and the lock
+    // that holds them would hold the prune too: it runs once they are in.
+    if (!m_unwritten.isEmpty()) return;
     QList<ClipboardItem> pruned;
     try {
         pruned = m_database.pruneHistory(limit);
@@ -179,25 +175,26 @@ void HistoryStore::deleteItems(const QList<QUuid>& ids)
 
 void HistoryStore::clearHistory()
 {
-    QList<ClipboardItem> removed = historyItems();
-    if (removed.isEmpty()) return;
-    try {
-        QList<ClipboardItem> rows = m_database.clearHistory();
-        if (!rows.isEmpty()) removed = std::move(rows);
-    } catch (const DatabaseError& error) {
-        log(QStringLiteral("failed to clear history: ") + error.message());
-    }
-
-    // The pinboard copies go into a list of their own, so that the history
-    // (which `removed` may share) is never copied.
+    // Ids and file names only, as for a prune: the rows, the compaction and
+    // the files take seconds over 100,000 items and go to the pruner's
+    // thread; memory, and with it the shelf, is cleared now.
+    QList<HistoryPruner::Row> rows;
     QList<ClipboardItem> copies;
     for (const ClipboardItem& item : std::as_const(m_items)) {
-        if (item.pinboardID) copies.append(item);
+        if (item.pinboardID)
+            copies.append(item);
+        else
+            rows.append({item.id, item.imageFileName, item.thumbFileName});
     }
+    if (rows.isEmpty()) return;
+
+    // Copies not written yet are part of the history being cleared.
+    m_unwritten.clear();
     willChangeItems();
     m_items = std::move(copies);
     didChangeItems();
+    // Captures from now on wait in memory until the rows are gone.
+    m_pruner.clearHistory(rows);
 
-    deleteImageFiles(removed);
     if (m_selectedItemID && !containsItem(*m_selectedItemID)) selectFirstVisibleItem();
 }

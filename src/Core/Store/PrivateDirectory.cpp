@@ -30,15 +30,18 @@ void createPrivateFile(const std::filesystem::path& path)
 
 void tighten(const std::filesystem::path& path)
 {
-    // Opened without following a link, so the mode changed is that of the
-    // entry itself; non-blocking, so a FIFO in its place cannot hang us.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
+    // By path, never through a descriptor of our own: closing any descriptor
+    // of a file drops every POSIX lock the process holds on it, and SQLite's
+    // locks on the database, -wal and -shm of an open connection are among
+    // them. Without its lock on the -shm another program's connection takes
+    // the shared memory for abandoned and truncates it under our mapping.
+    // The entry itself is changed, never what a link points to; a FIFO or a
+    // device is left alone.
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) &&
-        (info.st_mode & 077) != 0)
-        ::fchmod(fd, info.st_mode & 07700);
-    ::close(fd);
+    if (::lstat(path.c_str(), &info) != 0) return;
+    if (info.st_uid != ::geteuid() || !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) || (info.st_mode & 077) == 0)
+        return;
+    ::fchmodat(AT_FDCWD, path.c_str(), info.st_mode & 07700, AT_SYMLINK_NOFOLLOW);
 }
 
 } // namespace PrivateDirectory

@@ -12,7 +12,9 @@ void create(const std::filesystem::path& path);
 void createPrivateFile(const std::filesystem::path& path);
 // Takes group and other access from a folder or regular file of this user's,
 // as a launch after an earlier version, a restored backup or another umask
-// may have left them. Never follows a symbolic link; does nothing for what
-// is missing, belongs to someone else or cannot be opened.
+// may have left them. Works by path and never opens the file, so it is safe
+// on files SQLite holds open (a close() would drop SQLite's locks). Never
+// follows a symbolic link; does nothing for what is missing or belongs to
+// someone else.
 void tighten(const std::filesystem::path& path);
 } // namespace PrivateDirectory

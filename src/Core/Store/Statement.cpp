@@ -37,8 +37,9 @@ void Statement::finalize()
 void Statement::fail()
 {
     const QString message = sqliteMessage(m_db);
+    const int code = m_db ? sqlite3_extended_errcode(m_db) : 0;
     finalize();
-    throw DatabaseError::stepFailed(m_sql, message);
+    throw DatabaseError::stepFailed(m_sql, message, code);
 }
 
 void Statement::check(int result)

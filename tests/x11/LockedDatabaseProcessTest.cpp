@@ -1,0 +1,74 @@
+// The real program while another program holds its database's write lock.
+#include "support/PrivateXServer.h"
+#include "x11/KestrovaProcess.h"
+#include "x11/X11TestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using X11TestSupport::waitUntil;
+
+qsizetype rowCount(const QString& databasePath)
+{
+    sqlite3* db = nullptr;
+    qsizetype count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items;", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// A copy made while the sqlite3 shell holds the write lock (a backup tool or
+// a database browser would) longer than SQLite would wait is kept and reaches
+// the file once the lock goes.
+TEST(LockedDatabaseProcessTest, ACopyMadeWhileAnotherProgramHoldsTheLockIsWrittenWhenItGoes)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(shell.isEmpty()) << "sqlite3 is installed by scripts/install-deps.sh";
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    home.writeSettings("[General]\ndidShowWelcome=true\n");
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Running without an update feed")))
+        << kestrova.output().toStdString();
+    ASSERT_EQ(rowCount(home.databasePath()), 0);
+
+    QProcess holder;
+    holder.start(shell, {home.databasePath()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("BEGIN EXCLUSIVE;\nDELETE FROM items WHERE 0;\n.print locked\n");
+    ASSERT_TRUE(waitUntil([&] { return holder.readAllStandardOutput().contains("locked"); }, 5000));
+
+    QProcess copy;
+    copy.setProcessEnvironment(home.environment(server.displayName()));
+    copy.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    copy.write("copied while the database was locked");
+    copy.closeWriteChannel();
+    // The write met the lock; SQLite's own wait (3 s) is over too before the
+    // lock goes.
+    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("Kestrova HistoryStore: failed to insert item: ")))
+        << kestrova.output().toStdString();
+    QTest::qWait(3500);
+    EXPECT_EQ(rowCount(home.databasePath()), 0);
+
+    holder.write("COMMIT;\n.quit\n");
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(5000));
+    EXPECT_TRUE(waitUntil([&] { return rowCount(home.databasePath()) == 1; }, 5000)) << kestrova.output().toStdString();
+    EXPECT_EQ(kestrova.process().state(), QProcess::Running);
+    copy.kill();
+    copy.waitForFinished(1000);
+}
+
+} // namespace
