@@ -3,6 +3,7 @@
 #include "Core/Capture/ImageCaptureQueue.h"
 #include "Core/Models/KestrovaConstants.h"
 #include "Core/Models/UuidText.h"
+#include "Platform/Fake/ManualScheduler.h"
 #include "support/BlockingImageJob.h"
 #include "support/LogCapture.h"
 
@@ -56,6 +57,50 @@ TEST(ClipboardMonitorTest, TheTimerPolls)
     QTest::qWait(3 * ClipboardMonitor::pollIntervalMs);
     ASSERT_EQ(h.delivered.size(), 1);
     EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("seen by the timer"));
+}
+
+// The poll runs on the scheduler's clock, which this test alone moves: only
+// the pasteboard's report of a change can be what captures before it does.
+TEST(ClipboardMonitorTest, AReportedChangeIsCheckedOnTheNextTurnWithoutWaitingForThePoll)
+{
+    Harness h;
+    ManualScheduler scheduler;
+    h.monitor = h.makeMonitor(scheduler);
+    h.monitor->start();
+
+    h.pasteboard.setItem(text(QStringLiteral("first")));
+    EXPECT_TRUE(h.delivered.isEmpty()) << "never from inside the report";
+    scheduler.runDue();
+    ASSERT_EQ(h.delivered.size(), 1);
+    EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("first"));
+
+    // Reports that come together are one check; the poll that follows finds
+    // nothing new, so no copy is captured twice.
+    h.pasteboard.setItem(text(QStringLiteral("second")));
+    h.pasteboard.setItem(text(QStringLiteral("third")));
+    scheduler.runDue();
+    scheduler.advance(3 * ClipboardMonitor::pollIntervalMs);
+    ASSERT_EQ(h.delivered.size(), 2);
+    EXPECT_EQ(h.delivered[1].plainText, QStringLiteral("third"));
+    EXPECT_EQ(scheduler.elapsedMs(), 3 * ClipboardMonitor::pollIntervalMs);
+
+    // Where no change is reported, the poll still finds it, and no sooner.
+    h.pasteboard.setReportsChanges(false);
+    h.pasteboard.setItem(text(QStringLiteral("unreported")));
+    scheduler.runDue();
+    scheduler.advance(ClipboardMonitor::pollIntervalMs - 1);
+    EXPECT_EQ(h.delivered.size(), 2);
+    scheduler.advance(1);
+    ASSERT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(h.delivered[2].plainText, QStringLiteral("unreported"));
+
+    // A stopped monitor neither checks on a report nor polls.
+    h.pasteboard.setReportsChanges(true);
+    h.monitor->stop();
+    h.pasteboard.setItem(text(QStringLiteral("after stop")));
+    scheduler.advance(10 * ClipboardMonitor::pollIntervalMs);
+    EXPECT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 TEST(ClipboardMonitorTest, SkipRules)

@@ -17,17 +17,18 @@ const QString& ClipboardMonitor::ownBundleIdentifier()
 }
 
 ClipboardMonitor::ClipboardMonitor(AppSettings& settings, Pasteboard& pasteboard, Workspace& workspace,
-                                   Delivery deliver, QObject* deliveryContext, Clock& clock, QObject* parent)
+                                   Delivery deliver, QObject* deliveryContext, Clock& clock, Scheduler& scheduler,
+                                   QObject* parent)
     : QObject(parent), m_settings(settings), m_pasteboard(pasteboard), m_workspace(workspace), m_clock(clock),
-      m_receiver(std::make_shared<const Receiver>(
-          Receiver{std::move(deliver), QPointer<QObject>(deliveryContext), deliveryContext != nullptr}))
+      m_scheduler(scheduler), m_receiver(std::make_shared<const Receiver>(Receiver{
+                                  std::move(deliver), QPointer<QObject>(deliveryContext), deliveryContext != nullptr}))
 {
-    m_timer.setInterval(pollIntervalMs);
-    m_timer.setTimerType(Qt::CoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &ClipboardMonitor::poll);
 }
 
-ClipboardMonitor::~ClipboardMonitor() = default;
+ClipboardMonitor::~ClipboardMonitor()
+{
+    stop();
+}
 
 bool ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
 {
@@ -38,14 +39,42 @@ bool ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
 
 void ClipboardMonitor::start()
 {
-    if (m_timer.isActive()) return;
+    if (m_running) return;
+    m_running = true;
+    ++m_run;
     m_lastChangeCount = m_pasteboard.changeCount();
-    m_timer.start();
+    m_pasteboard.setChangeObserver([this] { checkSoon(); });
+    schedulePoll();
 }
 
 void ClipboardMonitor::stop()
 {
-    m_timer.stop();
+    if (!m_running) return;
+    m_running = false;
+    m_checkQueued = false;
+    m_pasteboard.setChangeObserver({});
+}
+
+void ClipboardMonitor::schedulePoll()
+{
+    m_scheduler.schedule(pollIntervalMs, this, [this, run = m_run] {
+        if (!m_running || run != m_run) return;
+        poll();
+        schedulePoll();
+    });
+}
+
+void ClipboardMonitor::checkSoon()
+{
+    // The report may come from inside a read of this very poll: the look
+    // itself waits for the next turn.
+    if (!m_running || m_checkQueued) return;
+    m_checkQueued = true;
+    m_scheduler.schedule(0, this, [this, run = m_run] {
+        if (!m_running || run != m_run) return;
+        m_checkQueued = false;
+        poll();
+    });
 }
 
 void ClipboardMonitor::waitForImageWork()
