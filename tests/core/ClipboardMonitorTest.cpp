@@ -5,12 +5,14 @@
 #include "Core/Models/UuidText.h"
 #include "Platform/Fake/ManualScheduler.h"
 #include "support/BlockingImageJob.h"
+#include "support/FlatPng.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -244,6 +246,79 @@ TEST(ClipboardMonitorTest, ImageIsWrittenOffTheMainThreadAndKeepsThePollTime)
     EXPECT_EQ(image, expected);
     EXPECT_GT(image.byteCount, 0);
     EXPECT_EQ(QImageReader(QDir(h.imagesFolder).filePath(*image.thumbFileName)).size(), QSize(600, 301));
+}
+
+// An offered PNG that decodes within the bounds is kept as the owner made
+// it (no second encoding); other formats are stored as PNG; a PNG over the
+// bounds is still refused from its header.
+TEST(ClipboardMonitorTest, AnOfferedPngIsStoredAsOfferedAndOtherImagesAsPng)
+{
+    QImage picture(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 251));
+    // At zlib's highest level and with a text chunk: bytes no encoding of
+    // ours would give.
+    QByteArray offeredPng;
+    {
+        QBuffer buffer(&offeredPng);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(0);
+        writer.setText(QStringLiteral("Comment"), QStringLiteral("made elsewhere"));
+        ASSERT_TRUE(writer.write(picture));
+    }
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    }
+    struct Case {
+        const char* name;
+        QString type;
+        QByteArray data;
+        bool storedAsOffered;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"PNG", PasteboardType::png(), offeredPng, true, false},
+        {"BMP", QStringLiteral("image/bmp"), bmp, false, false},
+        // 36 megapixels at 16 bits a channel: 288 MB decoded.
+        {"PNG over the decoded bytes", PasteboardType::png(), TestImages::flatPng(6000, 6000), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        LogCapture log;
+        h.copy(item({{c.type, c.data}}));
+        ClipboardMonitor::waitForImageWork();
+        const QDir folder(h.imagesFolder);
+        if (c.refused) {
+            EXPECT_TRUE(h.delivered.isEmpty());
+            EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+            EXPECT_EQ(log.lines().filter(QStringLiteral("Refusing image")).size(), 1)
+                << log.lines().join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(h.delivered.size(), 1);
+        const ClipboardItem& image = h.delivered[0];
+        const QString id = UuidText::format(image.id);
+        EXPECT_EQ(image.imageFileName, id + QStringLiteral(".png"));
+        EXPECT_EQ(image.thumbFileName, id + QStringLiteral("-thumb.png"));
+        EXPECT_EQ(image.pixelSize, (PixelSize{1200, 800}));
+        QFile file(folder.filePath(id + QStringLiteral(".png")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_EQ(image.byteCount, stored.size());
+        EXPECT_EQ(stored == c.data, c.storedAsOffered);
+        QImageReader reader(folder.filePath(id + QStringLiteral(".png")));
+        EXPECT_EQ(reader.format(), "png");
+        EXPECT_EQ(reader.read().convertToFormat(QImage::Format_RGB32), picture);
+        QImageReader thumbnail(folder.filePath(id + QStringLiteral("-thumb.png")));
+        EXPECT_EQ(thumbnail.format(), "png");
+        EXPECT_EQ(thumbnail.size(), QSize(600, 400));
+    }
 }
 
 TEST(ClipboardMonitorTest, ImagesAreDeliveredInPollOrder)

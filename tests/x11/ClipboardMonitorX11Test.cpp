@@ -208,7 +208,8 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
     EXPECT_EQ(item->htmlString, html());
 
     const QImage picture = gradient(1500, 1000);
-    copyWithXclip(QStringLiteral("image/png"), pngBytes(picture));
+    const QByteArray offered = pngBytes(picture);
+    copyWithXclip(QStringLiteral("image/png"), offered);
     item = newest(++count);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->kind, ItemKind::image);
@@ -216,7 +217,8 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
     EXPECT_EQ(item->sourceAppBundleID, frontClass);
     ASSERT_TRUE(item->imageFileName && item->thumbFileName);
     const QDir images(imagesFolder);
-    EXPECT_EQ(item->byteCount, QFileInfo(images.filePath(*item->imageFileName)).size());
+    EXPECT_EQ(item->byteCount, offered.size());
+    EXPECT_TRUE(fileContents(images.filePath(*item->imageFileName)) == offered) << "the PNG is kept as offered";
     const QImage stored(images.filePath(*item->imageFileName));
     EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), picture);
     EXPECT_EQ(QImageReader(images.filePath(*item->thumbFileName)).size(), QSize(600, 400));

@@ -159,8 +159,12 @@ void ClipboardMonitor::captureImage(PendingImage pending, const std::optional<Ru
          item = std::move(item)](std::stop_token stop) -> ImageCaptureQueue::MainThreadPart {
             const QString idText = UuidText::format(item.id);
             std::optional<ImageStorage::SaveResult> saved;
-            if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format, stop))
-                saved = ImageStorage::saveImage({*image}, item.id, folder, stop);
+            // A PNG that decodes within the limits is kept as offered: a
+            // second encoding would cost most of the capture's time.
+            if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format, stop)) {
+                saved = format == "png" ? ImageStorage::savePng(data, *image, item.id, folder, stop)
+                                        : ImageStorage::saveImage({*image}, item.id, folder, stop);
+            }
             // Quitting: the capture is dropped and its files with it, also
             // when the stop came just after the save.
             if (stop.stop_requested()) {
