@@ -8,7 +8,9 @@
 #include "Core/Store/ImageStorage.h"
 #include "Platform/Workspace.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <mutex>
 
 const QString& ClipboardMonitor::ownBundleIdentifier()
 {
@@ -40,11 +42,22 @@ bool ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
 void ClipboardMonitor::start()
 {
     if (m_running) return;
+    prepareInBackground();
     m_running = true;
     ++m_run;
     m_lastChangeCount = m_pasteboard.changeCount();
     m_pasteboard.setChangeObserver([this] { checkSoon(); });
     schedulePoll();
+}
+
+void ClipboardMonitor::prepareInBackground()
+{
+    // The first question about image types loads every Qt image plugin and
+    // its libraries (tens of milliseconds, more under load).
+    static std::once_flag started;
+    std::call_once(started, [] {
+        QThreadPool::globalInstance()->start([] { PasteboardType::isImageType(PasteboardType::png()); });
+    });
 }
 
 void ClipboardMonitor::stop()

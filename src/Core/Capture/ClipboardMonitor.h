@@ -58,6 +58,10 @@ class ClipboardMonitor : public QObject {
     // Seeds the change count with the current one (what is on the clipboard
     // now is never captured) and starts looking; nothing when running.
     void start();
+    // Loads on a pool thread what the first look at the clipboard would
+    // otherwise load on the main thread (Qt's image plugins). The shell
+    // calls it first thing at launch; start() calls it too; once per process.
+    static void prepareInBackground();
     // Stops looking. Image work in flight still finishes and is delivered.
     void stop();
     bool isRunning() const { return m_running; }
