@@ -115,6 +115,9 @@ std::optional<AppDelegate::OpenedDatabase> AppDelegate::makeDatabase(const Stora
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    // While the history loads: a copy made right after launch is then
+    // captured without waiting for it.
+    ClipboardMonitor::prepareInBackground();
     PasteService::recordInstallHistory(m_services.defaults);
     AppSettings& settings = m_services.settings;
 

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 // An image as it sits on the pasteboard: its type, its encoded bytes and the
@@ -36,6 +37,12 @@ class Pasteboard {
     // Changes whenever the contents are replaced (by anyone, including a
     // clear or a write through this object). Cheap: meant for polling.
     virtual qint64 changeCount() = 0;
+    // Called on the main thread when the pasteboard learns that the contents
+    // were replaced (the change count has moved by then), possibly from
+    // inside another call to this object: the observer should only note it.
+    // Where the platform announces no changes it is never called, and the
+    // change count is all there is. An empty function stops the calls.
+    virtual void setChangeObserver(std::function<void()> observer) { (void)observer; }
     // Types of the current contents, in the order offered, without
     // duplicates; all items' types for several items.
     virtual QStringList types() = 0;

@@ -63,11 +63,11 @@ struct Harness {
     // Nothing of this harness's image work may reach the next one.
     ~Harness() { ClipboardMonitor::waitForImageWork(); }
 
-    std::unique_ptr<ClipboardMonitor> makeMonitor()
+    std::unique_ptr<ClipboardMonitor> makeMonitor(Scheduler& scheduler = MainQueueScheduler::shared())
     {
         auto made = std::make_unique<ClipboardMonitor>(
             settings, pasteboard, workspace, [this](ClipboardItem item) { delivered.append(std::move(item)); },
-            context.get(), clock);
+            context.get(), clock, scheduler);
         made->setImagesDirectory(imagesFolder);
         return made;
     }

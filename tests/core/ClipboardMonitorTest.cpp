@@ -3,13 +3,16 @@
 #include "Core/Capture/ImageCaptureQueue.h"
 #include "Core/Models/KestrovaConstants.h"
 #include "Core/Models/UuidText.h"
+#include "Platform/Fake/ManualScheduler.h"
 #include "support/BlockingImageJob.h"
+#include "support/FlatPng.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,6 +59,50 @@ TEST(ClipboardMonitorTest, TheTimerPolls)
     QTest::qWait(3 * ClipboardMonitor::pollIntervalMs);
     ASSERT_EQ(h.delivered.size(), 1);
     EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("seen by the timer"));
+}
+
+// The poll runs on the scheduler's clock, which this test alone moves: only
+// the pasteboard's report of a change can be what captures before it does.
+TEST(ClipboardMonitorTest, AReportedChangeIsCheckedOnTheNextTurnWithoutWaitingForThePoll)
+{
+    Harness h;
+    ManualScheduler scheduler;
+    h.monitor = h.makeMonitor(scheduler);
+    h.monitor->start();
+
+    h.pasteboard.setItem(text(QStringLiteral("first")));
+    EXPECT_TRUE(h.delivered.isEmpty()) << "never from inside the report";
+    scheduler.runDue();
+    ASSERT_EQ(h.delivered.size(), 1);
+    EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("first"));
+
+    // Reports that come together are one check; the poll that follows finds
+    // nothing new, so no copy is captured twice.
+    h.pasteboard.setItem(text(QStringLiteral("second")));
+    h.pasteboard.setItem(text(QStringLiteral("third")));
+    scheduler.runDue();
+    scheduler.advance(3 * ClipboardMonitor::pollIntervalMs);
+    ASSERT_EQ(h.delivered.size(), 2);
+    EXPECT_EQ(h.delivered[1].plainText, QStringLiteral("third"));
+    EXPECT_EQ(scheduler.elapsedMs(), 3 * ClipboardMonitor::pollIntervalMs);
+
+    // Where no change is reported, the poll still finds it, and no sooner.
+    h.pasteboard.setReportsChanges(false);
+    h.pasteboard.setItem(text(QStringLiteral("unreported")));
+    scheduler.runDue();
+    scheduler.advance(ClipboardMonitor::pollIntervalMs - 1);
+    EXPECT_EQ(h.delivered.size(), 2);
+    scheduler.advance(1);
+    ASSERT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(h.delivered[2].plainText, QStringLiteral("unreported"));
+
+    // A stopped monitor neither checks on a report nor polls.
+    h.pasteboard.setReportsChanges(true);
+    h.monitor->stop();
+    h.pasteboard.setItem(text(QStringLiteral("after stop")));
+    scheduler.advance(10 * ClipboardMonitor::pollIntervalMs);
+    EXPECT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 TEST(ClipboardMonitorTest, SkipRules)
@@ -260,6 +307,79 @@ TEST(ClipboardMonitorTest, ImageIsWrittenOffTheMainThreadAndKeepsThePollTime)
     EXPECT_EQ(image, expected);
     EXPECT_GT(image.byteCount, 0);
     EXPECT_EQ(QImageReader(QDir(h.imagesFolder).filePath(*image.thumbFileName)).size(), QSize(600, 301));
+}
+
+// An offered PNG that decodes within the bounds is kept as the owner made
+// it (no second encoding); other formats are stored as PNG; a PNG over the
+// bounds is still refused from its header.
+TEST(ClipboardMonitorTest, AnOfferedPngIsStoredAsOfferedAndOtherImagesAsPng)
+{
+    QImage picture(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 251));
+    // At zlib's highest level and with a text chunk: bytes no encoding of
+    // ours would give.
+    QByteArray offeredPng;
+    {
+        QBuffer buffer(&offeredPng);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(0);
+        writer.setText(QStringLiteral("Comment"), QStringLiteral("made elsewhere"));
+        ASSERT_TRUE(writer.write(picture));
+    }
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    }
+    struct Case {
+        const char* name;
+        QString type;
+        QByteArray data;
+        bool storedAsOffered;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"PNG", PasteboardType::png(), offeredPng, true, false},
+        {"BMP", QStringLiteral("image/bmp"), bmp, false, false},
+        // 36 megapixels at 16 bits a channel: 288 MB decoded.
+        {"PNG over the decoded bytes", PasteboardType::png(), TestImages::flatPng(6000, 6000), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        LogCapture log;
+        h.copy(item({{c.type, c.data}}));
+        ClipboardMonitor::waitForImageWork();
+        const QDir folder(h.imagesFolder);
+        if (c.refused) {
+            EXPECT_TRUE(h.delivered.isEmpty());
+            EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+            EXPECT_EQ(log.lines().filter(QStringLiteral("Refusing image")).size(), 1)
+                << log.lines().join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(h.delivered.size(), 1);
+        const ClipboardItem& image = h.delivered[0];
+        const QString id = UuidText::format(image.id);
+        EXPECT_EQ(image.imageFileName, id + QStringLiteral(".png"));
+        EXPECT_EQ(image.thumbFileName, id + QStringLiteral("-thumb.png"));
+        EXPECT_EQ(image.pixelSize, (PixelSize{1200, 800}));
+        QFile file(folder.filePath(id + QStringLiteral(".png")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_EQ(image.byteCount, stored.size());
+        EXPECT_EQ(stored == c.data, c.storedAsOffered);
+        QImageReader reader(folder.filePath(id + QStringLiteral(".png")));
+        EXPECT_EQ(reader.format(), "png");
+        EXPECT_EQ(reader.read().convertToFormat(QImage::Format_RGB32), picture);
+        QImageReader thumbnail(folder.filePath(id + QStringLiteral("-thumb.png")));
+        EXPECT_EQ(thumbnail.format(), "png");
+        EXPECT_EQ(thumbnail.size(), QSize(600, 400));
+    }
 }
 
 TEST(ClipboardMonitorTest, ImagesAreDeliveredInPollOrder)

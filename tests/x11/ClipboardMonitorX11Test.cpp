@@ -3,9 +3,11 @@
 // which keeps them in a real database; images land in a real folder.
 #include "../helpers/ClipboardOwnerContent.h"
 #include "Core/Capture/ClipboardMonitor.h"
+#include "Core/Models/KestrovaConstants.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
+#include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11Workspace.h"
@@ -94,12 +96,13 @@ class ClipboardMonitorX11Test : public ::testing::Test {
         return limits;
     }
 
-    void startMonitor(Pasteboard& pasteboard)
+    void startMonitor(Pasteboard& pasteboard, Scheduler& scheduler = MainQueueScheduler::shared())
     {
         HistoryStore* receiver = store.get();
         monitor = std::make_unique<ClipboardMonitor>(
             settings, pasteboard, *workspace,
-            [receiver](ClipboardItem item) { receiver->addCapturedItem(std::move(item)); }, receiver);
+            [receiver](ClipboardItem item) { receiver->addCapturedItem(std::move(item)); }, receiver,
+            SystemClock::shared(), scheduler);
         monitor->setImagesDirectory(imagesFolder);
         monitor->start();
     }
@@ -206,7 +209,8 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
     EXPECT_EQ(item->htmlString, html());
 
     const QImage picture = gradient(1500, 1000);
-    copyWithXclip(QStringLiteral("image/png"), pngBytes(picture));
+    const QByteArray offered = pngBytes(picture);
+    copyWithXclip(QStringLiteral("image/png"), offered);
     item = newest(++count);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->kind, ItemKind::image);
@@ -214,7 +218,8 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
     EXPECT_EQ(item->sourceAppBundleID, frontClass);
     ASSERT_TRUE(item->imageFileName && item->thumbFileName);
     const QDir images(imagesFolder);
-    EXPECT_EQ(item->byteCount, QFileInfo(images.filePath(*item->imageFileName)).size());
+    EXPECT_EQ(item->byteCount, offered.size());
+    EXPECT_TRUE(fileContents(images.filePath(*item->imageFileName)) == offered) << "the PNG is kept as offered";
     const QImage stored(images.filePath(*item->imageFileName));
     EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), picture);
     EXPECT_EQ(QImageReader(images.filePath(*item->thumbFileName)).size(), QSize(600, 400));
@@ -258,6 +263,52 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
             << name.toStdString();
     }
     EXPECT_TRUE(log.lines().filter(secret()).isEmpty());
+}
+
+// The X server reports every new CLIPBOARD owner. The monitor's poll runs on
+// a scheduler whose clock never moves here, so only that report can make the
+// monitor look; the copy must still be captured once, and Kestrova's own
+// write not at all.
+TEST_F(ClipboardMonitorX11Test, ACopyIsCapturedOnTheServersReportWithoutThePoll)
+{
+    X11Pasteboard x11(patient());
+    pasteboard = &x11;
+    ManualScheduler scheduler;
+    startMonitor(x11, scheduler);
+    auto captured = [&](qsizetype count) {
+        return waitUntil(
+            [&] {
+                scheduler.runDue();
+                return store->items().size() >= count;
+            },
+            10000);
+    };
+
+    RunningProgram first(QStringLiteral("xclip"),
+                         {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    first.feed("copied with xclip");
+    ASSERT_TRUE(captured(1));
+    EXPECT_EQ(store->items().first().plainText, QStringLiteral("copied with xclip"));
+
+    RunningProgram second(helper("clipboard_owner"), {QStringLiteral("text")});
+    ASSERT_EQ(second.waitForLine(QStringLiteral("READY")), QStringLiteral("READY"));
+    ASSERT_TRUE(captured(2));
+    EXPECT_EQ(store->items().first().plainText, ClipboardOwnerContent::text());
+
+    // Our own write (it carries the self marker) is reported too, and
+    // skipped as before.
+    PasteboardItem own;
+    own.setString(PasteboardType::string(), QStringLiteral("written by Kestrova"));
+    own.setString(KestrovaConstants::selfMarkerType(), QStringLiteral("Kestrova"));
+    const qint64 before = x11.changeCount();
+    ASSERT_TRUE(x11.write({own}));
+    ASSERT_TRUE(waitUntil([&] { return x11.changeCount() != before; }));
+    scheduler.runDue();
+    EXPECT_EQ(store->items().size(), 2);
+    EXPECT_EQ(scheduler.elapsedMs(), 0);
+    // The fallback poll then finds nothing it has not seen.
+    scheduler.advance(5 * ClipboardMonitor::pollIntervalMs);
+    EXPECT_EQ(database->loadAll().items.size(), 2);
 }
 
 TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)

@@ -8,7 +8,9 @@
 #include "Core/Store/ImageStorage.h"
 #include "Platform/Workspace.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 QString skipped(const QString& why)
@@ -24,17 +26,18 @@ const QString& ClipboardMonitor::ownBundleIdentifier()
 }
 
 ClipboardMonitor::ClipboardMonitor(AppSettings& settings, Pasteboard& pasteboard, Workspace& workspace,
-                                   Delivery deliver, QObject* deliveryContext, Clock& clock, QObject* parent)
+                                   Delivery deliver, QObject* deliveryContext, Clock& clock, Scheduler& scheduler,
+                                   QObject* parent)
     : QObject(parent), m_settings(settings), m_pasteboard(pasteboard), m_workspace(workspace), m_clock(clock),
-      m_receiver(std::make_shared<const Receiver>(
-          Receiver{std::move(deliver), QPointer<QObject>(deliveryContext), deliveryContext != nullptr}))
+      m_scheduler(scheduler), m_receiver(std::make_shared<const Receiver>(Receiver{
+                                  std::move(deliver), QPointer<QObject>(deliveryContext), deliveryContext != nullptr}))
 {
-    m_timer.setInterval(pollIntervalMs);
-    m_timer.setTimerType(Qt::CoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &ClipboardMonitor::poll);
 }
 
-ClipboardMonitor::~ClipboardMonitor() = default;
+ClipboardMonitor::~ClipboardMonitor()
+{
+    stop();
+}
 
 bool ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
 {
@@ -45,14 +48,53 @@ bool ClipboardMonitor::Receiver::operator()(ClipboardItem item) const
 
 void ClipboardMonitor::start()
 {
-    if (m_timer.isActive()) return;
+    if (m_running) return;
+    prepareInBackground();
+    m_running = true;
+    ++m_run;
     m_lastChangeCount = m_pasteboard.changeCount();
-    m_timer.start();
+    m_pasteboard.setChangeObserver([this] { checkSoon(); });
+    schedulePoll();
+}
+
+void ClipboardMonitor::prepareInBackground()
+{
+    // The first question about image types loads every Qt image plugin and
+    // its libraries (tens of milliseconds, more under load).
+    static std::once_flag started;
+    std::call_once(started, [] {
+        QThreadPool::globalInstance()->start([] { PasteboardType::isImageType(PasteboardType::png()); });
+    });
 }
 
 void ClipboardMonitor::stop()
 {
-    m_timer.stop();
+    if (!m_running) return;
+    m_running = false;
+    m_checkQueued = false;
+    m_pasteboard.setChangeObserver({});
+}
+
+void ClipboardMonitor::schedulePoll()
+{
+    m_scheduler.schedule(pollIntervalMs, this, [this, run = m_run] {
+        if (!m_running || run != m_run) return;
+        poll();
+        schedulePoll();
+    });
+}
+
+void ClipboardMonitor::checkSoon()
+{
+    // The report may come from inside a read of this very poll: the look
+    // itself waits for the next turn.
+    if (!m_running || m_checkQueued) return;
+    m_checkQueued = true;
+    m_scheduler.schedule(0, this, [this, run = m_run] {
+        if (!m_running || run != m_run) return;
+        m_checkQueued = false;
+        poll();
+    });
 }
 
 void ClipboardMonitor::waitForImageWork()
@@ -172,8 +214,12 @@ void ClipboardMonitor::captureImage(PendingImage pending, const std::optional<Ru
          item = std::move(item)](std::stop_token stop) -> ImageCaptureQueue::MainThreadPart {
             const QString idText = UuidText::format(item.id);
             std::optional<ImageStorage::SaveResult> saved;
-            if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format, stop))
-                saved = ImageStorage::saveImage({*image}, item.id, folder, stop);
+            // A PNG that decodes within the limits is kept as offered: a
+            // second encoding would cost most of the capture's time.
+            if (const std::optional<QImage> image = ImageStorage::readImage(data, idText, format, stop)) {
+                saved = format == "png" ? ImageStorage::savePng(data, *image, item.id, folder, stop)
+                                        : ImageStorage::saveImage({*image}, item.id, folder, stop);
+            }
             // Quitting: the capture is dropped and its files with it, also
             // when the stop came just after the save.
             if (stop.stop_requested()) {

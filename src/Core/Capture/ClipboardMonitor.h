@@ -1,11 +1,11 @@
 #pragma once
 #include "Core/Clock.h"
 #include "Core/Models/ClipboardItem.h"
+#include "Core/Scheduler.h"
 #include "Platform/Pasteboard.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,8 +18,11 @@ struct RunningApplication;
 // Watches the clipboard and turns every new copy made in another program into
 // a ClipboardItem, handed to the delivery function on the main thread.
 //
-// The pasteboard interface has no change signal, so the monitor compares its
-// change count on a 150 ms timer. A new count is remembered at once; then the copy is skipped when
+// The monitor compares the pasteboard's change count every 150 ms, and also
+// on the next main-loop turn after the pasteboard reports a change (X11
+// announces every new owner; a platform that does not leaves the poll). A
+// new count is remembered at once, so a copy seen by one look is never taken
+// again by the other; then the copy is skipped when
 // capture is paused, when Kestrova wrote it (the self marker), when it is
 // concealed or transient and the ignore-concealed setting is on, or when
 // Kestrova or an excluded application is frontmost. A copy that cannot be
@@ -49,17 +52,23 @@ class ClipboardMonitor : public QObject {
     // deliveryContext: nothing is delivered once it is destroyed (null: no
     // such guard). Every reference must outlive the monitor.
     ClipboardMonitor(AppSettings& settings, Pasteboard& pasteboard, Workspace& workspace, Delivery deliver,
-                     QObject* deliveryContext, Clock& clock = SystemClock::shared(), QObject* parent = nullptr);
+                     QObject* deliveryContext, Clock& clock = SystemClock::shared(),
+                     Scheduler& scheduler = MainQueueScheduler::shared(), QObject* parent = nullptr);
     ~ClipboardMonitor() override;
 
     // Seeds the change count with the current one (what is on the clipboard
-    // now is never captured) and starts the timer; nothing when running.
+    // now is never captured) and starts looking; nothing when running.
     void start();
-    // Stops the timer. Image work in flight still finishes and is delivered.
+    // Loads on a pool thread what the first look at the clipboard would
+    // otherwise load on the main thread (Qt's image plugins). The shell
+    // calls it first thing at launch; start() calls it too; once per process.
+    static void prepareInBackground();
+    // Stops looking. Image work in flight still finishes and is delivered.
     void stop();
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_running; }
 
-    // One look at the clipboard; the timer calls it, tests call it directly.
+    // One look at the clipboard; the poll and the pasteboard's reports call
+    // it, tests call it directly.
     void poll();
 
     // The folder captured images are written to; empty (the default) means
@@ -111,6 +120,10 @@ class ClipboardMonitor : public QObject {
     // Kestrova itself or an excluded application is frontmost.
     bool isExcluded(const std::optional<RunningApplication>& frontmost) const;
     void captureImage(PendingImage pending, const std::optional<RunningApplication>& source);
+    // The next poll, one interval from now, while this run lasts.
+    void schedulePoll();
+    // One look on the next turn, however many reports come before it.
+    void checkSoon();
 
     std::optional<Capture> buildItem(const QStringList& types);
     // tooLarge: set when the files' paths are over the text limit; the copy
@@ -126,8 +139,12 @@ class ClipboardMonitor : public QObject {
     Pasteboard& m_pasteboard;
     Workspace& m_workspace;
     Clock& m_clock;
+    Scheduler& m_scheduler;
     std::shared_ptr<const Receiver> m_receiver;
-    QTimer m_timer;
+    bool m_running = false;
+    bool m_checkQueued = false;
+    // Counts start() calls: what a stopped run scheduled does nothing.
+    quint64 m_run = 0;
     qint64 m_lastChangeCount = 0;
     QString m_imagesDirectory;
     QString m_dropLine; // of the capture being built

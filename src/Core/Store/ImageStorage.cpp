@@ -161,6 +161,51 @@ void removeNames(const QSet<QString>& names, const QString& folder)
     }
 }
 
+// The full-size PNG `png` of `bitmap` and its thumbnail, written as one save.
+std::optional<SaveResult> saveEncoded(const QImage& bitmap, const QByteArray& png, const QUuid& id,
+                                      const QString& folder, const std::stop_token& stop)
+{
+    const QString idText = UuidText::format(id);
+    const PixelSize pixelSize{bitmap.width(), bitmap.height()};
+    if (stop.stop_requested()) return std::nullopt;
+    if (png.isEmpty()) {
+        Log::write(QStringLiteral("[Kestrova] Could not encode PNG for image %1").arg(idText));
+        return std::nullopt;
+    }
+    // Both encoded before either is written, so that a stop leaves at most
+    // the two quick writes to undo.
+    QByteArray thumbPng;
+    if (const auto size = thumbnailSize(pixelSize.width, pixelSize.height)) {
+        const QImage thumbnail = scaled(bitmap, *size);
+        if (!thumbnail.isNull()) thumbPng = pngData(thumbnail, stop);
+        if (stop.stop_requested()) return std::nullopt;
+        if (thumbPng.isEmpty())
+            Log::write(QStringLiteral("[Kestrova] Could not build thumbnail for image %1; reusing the full-size file")
+                           .arg(idText));
+    }
+
+    const QString directory = prepared(folder);
+    const QString imageName = idText + QStringLiteral(".png");
+    if (const auto error = writeAtomically(directory + u'/' + imageName, png)) {
+        Log::write(QStringLiteral("[Kestrova] Could not write image %1: %2").arg(imageName, *error));
+        return std::nullopt;
+    }
+    QString thumbName = imageName;
+    if (!thumbPng.isEmpty()) {
+        const QString name = idText + QStringLiteral("-thumb.png");
+        if (const auto error = writeAtomically(directory + u'/' + name, thumbPng))
+            Log::write(QStringLiteral("[Kestrova] Could not write thumbnail %1: %2").arg(name, *error));
+        else
+            thumbName = name;
+    }
+    SaveResult saved{imageName, thumbName, pixelSize, png.size()};
+    if (stop.stop_requested()) {
+        removeSaved(saved, directory);
+        return std::nullopt;
+    }
+    return saved;
+}
+
 } // namespace
 
 QString directory()
@@ -193,51 +238,24 @@ std::optional<SaveResult> saveImage(const QList<QImage>& representations, const 
 std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id, const QString& folder,
                                     std::stop_token stop)
 {
-    const QString idText = UuidText::format(id);
     const QImage* bitmap = largestBitmapRep(representations);
     if (!bitmap) {
-        Log::write(QStringLiteral("[Kestrova] No bitmap representation available for image %1").arg(idText));
+        Log::write(
+            QStringLiteral("[Kestrova] No bitmap representation available for image %1").arg(UuidText::format(id)));
         return std::nullopt;
     }
-    const PixelSize pixelSize{bitmap->width(), bitmap->height()};
-    const QByteArray png = pngData(*bitmap, stop);
-    if (stop.stop_requested()) return std::nullopt;
-    if (png.isEmpty()) {
-        Log::write(QStringLiteral("[Kestrova] Could not encode PNG for image %1").arg(idText));
-        return std::nullopt;
-    }
-    // Both encoded before either is written, so that a stop leaves at most
-    // the two quick writes to undo.
-    QByteArray thumbPng;
-    if (const auto size = thumbnailSize(pixelSize.width, pixelSize.height)) {
-        const QImage thumbnail = scaled(*bitmap, *size);
-        if (!thumbnail.isNull()) thumbPng = pngData(thumbnail, stop);
-        if (stop.stop_requested()) return std::nullopt;
-        if (thumbPng.isEmpty())
-            Log::write(QStringLiteral("[Kestrova] Could not build thumbnail for image %1; reusing the full-size file")
-                           .arg(idText));
-    }
+    return saveEncoded(*bitmap, pngData(*bitmap, stop), id, folder, stop);
+}
 
-    const QString directory = prepared(folder);
-    const QString imageName = idText + QStringLiteral(".png");
-    if (const auto error = writeAtomically(directory + u'/' + imageName, png)) {
-        Log::write(QStringLiteral("[Kestrova] Could not write image %1: %2").arg(imageName, *error));
+std::optional<SaveResult> savePng(const QByteArray& png, const QImage& decoded, const QUuid& id, const QString& folder,
+                                  std::stop_token stop)
+{
+    if (decoded.width() < 1 || decoded.height() < 1) {
+        Log::write(
+            QStringLiteral("[Kestrova] No bitmap representation available for image %1").arg(UuidText::format(id)));
         return std::nullopt;
     }
-    QString thumbName = imageName;
-    if (!thumbPng.isEmpty()) {
-        const QString name = idText + QStringLiteral("-thumb.png");
-        if (const auto error = writeAtomically(directory + u'/' + name, thumbPng))
-            Log::write(QStringLiteral("[Kestrova] Could not write thumbnail %1: %2").arg(name, *error));
-        else
-            thumbName = name;
-    }
-    SaveResult saved{imageName, thumbName, pixelSize, png.size()};
-    if (stop.stop_requested()) {
-        removeSaved(saved, directory);
-        return std::nullopt;
-    }
-    return saved;
+    return saveEncoded(decoded, png, id, folder, stop);
 }
 
 void removeSaved(const SaveResult& saved, const QString& folder)

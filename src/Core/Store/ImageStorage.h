@@ -58,6 +58,11 @@ std::optional<QString> filePath(const QString& fileName, const QString& folder);
 std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id);
 std::optional<SaveResult> saveImage(const QList<QImage>& representations, const QUuid& id, const QString& folder,
                                     std::stop_token stop = {});
+// saveImage for an image that came as PNG data and decoded (within the
+// limits, through readImage) to `decoded`: the data becomes "<ID>.png" as it
+// is, with no second encoding; only the thumbnail is made from `decoded`.
+std::optional<SaveResult> savePng(const QByteArray& png, const QImage& decoded, const QUuid& id, const QString& folder,
+                                  std::stop_token stop = {});
 // Removes the files of a save (each once).
 void removeSaved(const SaveResult& saved, const QString& folder);
 

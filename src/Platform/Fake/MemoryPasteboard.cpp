@@ -41,7 +41,7 @@ QList<QUrl> MemoryPasteboard::fileURLs()
 void MemoryPasteboard::clear()
 {
     m_items.clear();
-    ++m_changeCount;
+    changed();
 }
 
 bool MemoryPasteboard::write(const QList<PasteboardItem>& items)
@@ -49,12 +49,18 @@ bool MemoryPasteboard::write(const QList<PasteboardItem>& items)
     ++m_writeCount;
     if (m_refusesWrites) return false;
     m_items = items;
-    ++m_changeCount;
+    changed();
     return true;
 }
 
 void MemoryPasteboard::setItems(const QList<PasteboardItem>& items)
 {
     m_items = items;
+    changed();
+}
+
+void MemoryPasteboard::changed()
+{
     ++m_changeCount;
+    if (m_reportsChanges && m_observer) m_observer();
 }

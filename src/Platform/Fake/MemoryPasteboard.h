@@ -6,6 +6,8 @@
 class MemoryPasteboard final : public Pasteboard {
   public:
     qint64 changeCount() override { return m_changeCount; }
+    // Called on every change, unless setReportsChanges(false).
+    void setChangeObserver(std::function<void()> observer) override { m_observer = std::move(observer); }
     QStringList types() override;
     QList<QUrl> fileURLs() override;
     void clear() override;
@@ -24,6 +26,9 @@ class MemoryPasteboard final : public Pasteboard {
     void setReadFailure(ReadFailure failure) { m_readFailure = failure; }
     ReadFailure readFailure() override { return m_readFailure; }
 
+    // As a platform that announces no changes: only the change count moves.
+    void setReportsChanges(bool reports) { m_reportsChanges = reports; }
+
     // Makes write() refuse (return false and leave the contents alone).
     void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
     int writeCount() const { return m_writeCount; }
@@ -34,7 +39,11 @@ class MemoryPasteboard final : public Pasteboard {
     std::optional<QByteArray> readData(const QString& type, qsizetype maxBytes) override;
 
   private:
+    void changed();
+
     QList<PasteboardItem> m_items;
+    std::function<void()> m_observer;
+    bool m_reportsChanges = true;
     qint64 m_changeCount = 0;
     bool m_refusesWrites = false;
     bool m_readTimesOut = false;

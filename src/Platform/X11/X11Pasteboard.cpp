@@ -85,7 +85,18 @@ class X11Pasteboard::SelectionSource final : public MimeSource {
     X11Pasteboard& m_pasteboard;
 };
 
-X11Pasteboard::X11Pasteboard(XcbSelectionReader::Limits limits) : m_reader(limits) {}
+X11Pasteboard::X11Pasteboard(XcbSelectionReader::Limits limits) : m_reader(limits)
+{
+    if (m_reader.fileDescriptor() < 0) return;
+    m_serverNotifier = std::make_unique<QSocketNotifier>(m_reader.fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(m_serverNotifier.get(), &QSocketNotifier::activated, m_serverNotifier.get(),
+                     [this] { m_reader.processEvents(); });
+}
+
+void X11Pasteboard::setChangeObserver(std::function<void()> observer)
+{
+    m_reader.setChangeObserver(std::move(observer));
+}
 
 void X11Pasteboard::sync()
 {

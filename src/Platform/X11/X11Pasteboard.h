@@ -4,6 +4,7 @@
 #include "Platform/X11/XcbSelectionReader.h"
 
 #include <QHash>
+#include <QSocketNotifier>
 
 // The CLIPBOARD selection of the X11 display Qt runs on.
 //
@@ -16,7 +17,9 @@
 // QClipboard, which waits up to 5 s for an owner that does not answer. When
 // Kestrova itself owns the selection its data is read in-process: asking
 // our own process over X while the main thread waits would only run into
-// the deadline. The change count counts XFixes owner-change notifications.
+// the deadline. The change count counts XFixes owner-change notifications;
+// the reader's socket is watched on the main loop, so the change observer
+// hears of a new owner as soon as the server tells.
 //
 // What was read is kept until the owner changes, so repeated questions about
 // one copy cost nothing. All reads of one copy share one time budget
@@ -27,6 +30,7 @@ class X11Pasteboard final : public Pasteboard {
     explicit X11Pasteboard(XcbSelectionReader::Limits limits = {});
 
     qint64 changeCount() override;
+    void setChangeObserver(std::function<void()> observer) override;
     QStringList types() override;
     QList<QUrl> fileURLs() override;
     void clear() override;
@@ -65,6 +69,7 @@ class X11Pasteboard final : public Pasteboard {
     void advanceQtTime();
 
     XcbSelectionReader m_reader;
+    std::unique_ptr<QSocketNotifier> m_serverNotifier;
     Snapshot m_snapshot;
     std::unique_ptr<MimeSource> m_source;
 };

@@ -68,7 +68,9 @@ void XcbSelectionReader::noteEvent(const xcb_generic_event_t* event)
 {
     if (m_hasXFixes && (event->response_type & 0x7f) == m_xfixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-        if (notify->selection == m_clipboard) ++m_changes;
+        if (notify->selection != m_clipboard) return;
+        ++m_changes;
+        if (m_observer) m_observer();
     }
 }
 
@@ -78,6 +80,16 @@ bool XcbSelectionReader::isOwnerGone(const xcb_generic_event_t* event) const
     const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
     return notify->selection == m_clipboard && (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_CLIENT_CLOSE ||
                                                 notify->subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY);
+}
+
+int XcbSelectionReader::fileDescriptor() const
+{
+    return m_x.isConnected() ? xcb_get_file_descriptor(m_x.connection()) : -1;
+}
+
+void XcbSelectionReader::processEvents()
+{
+    if (m_x.isConnected()) waitFor(nullptr, QDeadlineTimer(0));
 }
 
 XcbSelectionReader::Event XcbSelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t*)>& matches,

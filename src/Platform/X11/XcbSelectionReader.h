@@ -41,6 +41,14 @@ class XcbSelectionReader {
     xcb_window_t owner();
     // Owner changes seen so far.
     quint64 changes() const { return m_changes; }
+    // Called for each owner change the server reports, as soon as the
+    // reader sees it (processEvents, or any other call that waits for the
+    // server). Not when the server cannot report them (no XFixes).
+    void setChangeObserver(std::function<void()> observer) { m_observer = std::move(observer); }
+    // The connection's socket: readable when the server has sent something.
+    int fileDescriptor() const;
+    // Takes in what the server sent, without waiting.
+    void processEvents();
 
     // At most maxBytes (and never more than the limits allow), finished
     // before the deadline (at most totalMs from now when none is given).
@@ -72,4 +80,5 @@ class XcbSelectionReader {
     bool m_hasXFixes = false;
     quint64 m_changes = 0;
     xcb_window_t m_lastOwner = XCB_NONE;
+    std::function<void()> m_observer;
 };
