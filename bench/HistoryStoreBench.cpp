@@ -310,10 +310,13 @@ int historyStoreLaunchProbe(const char* directory)
     ManualScheduler scheduler;
     HistoryStore store(db, settings, folder + QStringLiteral("/Images"), SystemClock::shared(), scheduler);
     const qint64 elapsed = timer.elapsed();
-    // What the items' texts and data occupy by themselves (UTF-16 texts).
+    // What the items' texts and data occupy by themselves (the plain texts
+    // as they are kept, the others in UTF-16).
     qint64 payload = 0;
     for (const ClipboardItem& item : store.items()) {
-        for (const std::optional<QString>& text : {item.plainText, item.htmlString, item.urlString, item.colorHex})
+        if (const std::optional<std::string_view> utf8 = item.plainText.lowered()) payload += qint64(utf8->size());
+        if (const QString* utf16 = item.plainText.utf16()) payload += utf16->size() * 2;
+        for (const std::optional<QString>& text : {item.htmlString, item.urlString, item.colorHex})
             payload += text ? text->size() * 2 : 0;
         payload += item.rtfData ? item.rtfData->size() : 0;
         for (const QString& path : item.fileURLPaths)

@@ -188,12 +188,14 @@ TEST(SearchEngineTest, ChangedContentUnderTheSameIdIsSearchedAnew)
     EXPECT_TRUE(search({item}, "first.txt").isEmpty());
 
     // A text over a buffer the caller owns and rewrites in place: the cache
-    // must not trust the shared pointer.
-    char16_t buffer[] = u"abc abc";
+    // must not trust the shared pointer. (Only a long text is kept in the
+    // caller's buffer; a short one is copied into UTF-8.)
+    std::u16string buffer = u"abc abc" + std::u16string(ItemText::maxUtf8Units, u' ');
     item.fileURLPaths.clear();
-    item.plainText = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 7);
+    item.plainText = QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()), qsizetype(buffer.size()));
+    ASSERT_TRUE(item.plainText.utf16());
     EXPECT_EQ(search({item}, "abc"), QList<QUuid>{item.id});
-    std::copy_n(u"xyz xyz", 7, buffer);
+    std::copy_n(u"xyz xyz", 7, buffer.begin());
     EXPECT_TRUE(search({item}, "abc").isEmpty());
     EXPECT_EQ(search({item}, "xyz"), QList<QUuid>{item.id});
 
@@ -205,6 +207,36 @@ TEST(SearchEngineTest, ChangedContentUnderTheSameIdIsSearchedAnew)
     paths[0] = QString::fromLatin1("/docs/omega.txt");
     EXPECT_TRUE(search({item}, "alpha").isEmpty());
     EXPECT_EQ(search({item}, "omega"), QList<QUuid>{item.id});
+}
+
+// A text's field points into the text's own bytes. The same text read
+// again into a buffer of its own, while the first goes away, keeps the
+// fields, which must then read the new buffer.
+TEST(SearchEngineTest, TheSameTextInANewBufferIsSearchedOnceTheOldOneIsGone)
+{
+    const QString contents[] = {"plain words here", "Mixed Case Words", "Ärger über ΟΔΟΣ",
+                                QString(1100, u'b') + " tail", "ünïcode " + QString(1100, u'c')};
+    const auto texts = [](const QList<ClipboardItem>& items) {
+        QStringList result;
+        for (const ClipboardItem& item : items)
+            result.append(item.plainText.value_or(QString()));
+        return result;
+    };
+    SearchEngine::SearchFieldCache cache;
+    for (const QString& text : contents) {
+        SCOPED_TRACE(text.left(24).toStdString());
+        ClipboardItem item = textItem(text, 1);
+        const QString word = text.left(5).toLower();
+        {
+            const QList<ClipboardItem> first{item, textItem("other", 0)};
+            EXPECT_EQ(SearchEngine::filter(first, word, cache).size(), 1);
+        }
+        item.plainText = QString(text.constData(), text.size()); // the cache now holds the old bytes alone
+        const QList<ClipboardItem> second{item, textItem("other", 0)};
+        for (const QString& query : {word, QStringLiteral("zzz"), word.right(2), QStringLiteral("o")})
+            EXPECT_EQ(texts(SearchEngine::filter(second, query, cache)), texts(SearchReference::filter(second, query)))
+                << query.toStdString();
+    }
 }
 
 TEST(SearchEngineTest, IdleEntriesLeaveTheCache)

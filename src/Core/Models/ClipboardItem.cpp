@@ -22,6 +22,12 @@ bool sameOptionalText(const std::optional<QString>& a, const std::optional<QStri
     return sameText(*a, *b);
 }
 
+bool sameOptionalText(const ItemText& a, const ItemText& b)
+{
+    if (!a || !b) return !a && !b;
+    return a == b || sameText(a.value(), b.value());
+}
+
 // A medium date style derived from the locale's long one: no weekday, the
 // month abbreviated ("Dec 16, 2026" in English).
 QString mediumDate(const QDate& date, const QLocale& locale)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Core/Models/ItemKind.h"
+#include "Core/Models/ItemText.h"
 #include "Core/Models/PixelSize.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@
 struct ClipboardItem {
     QUuid id;
     ItemKind kind = ItemKind::text;
-    std::optional<QString> plainText;
+    ItemText plainText;
     std::optional<QByteArray> rtfData;
     std::optional<QString> htmlString;
     std::optional<QString> imageFileName;

@@ -53,7 +53,7 @@ QJsonObject encode(const ClipboardItem& item)
     QJsonObject o;
     o.insert("id", UuidText::format(item.id));
     o.insert("kind", ItemKinds::rawValue(item.kind));
-    putText(o, "plainText", item.plainText);
+    putText(o, "plainText", item.plainText.toOptional());
     if (item.rtfData) o.insert("rtfData", QString::fromLatin1(item.rtfData->toBase64()));
     putText(o, "htmlString", item.htmlString);
     putText(o, "imageFileName", item.imageFileName);
@@ -96,11 +96,13 @@ std::optional<ClipboardItem> decodeClipboardItem(const QJsonObject& o)
     item.id = *id;
     item.kind = *kind;
 
-    if (!readText(o, "plainText", item.plainText) || !readText(o, "htmlString", item.htmlString) ||
+    std::optional<QString> plainText;
+    if (!readText(o, "plainText", plainText) || !readText(o, "htmlString", item.htmlString) ||
         !readText(o, "imageFileName", item.imageFileName) || !readText(o, "thumbFileName", item.thumbFileName) ||
         !readText(o, "colorHex", item.colorHex) || !readText(o, "urlString", item.urlString) ||
         !readText(o, "sourceAppBundleID", item.sourceAppBundleID) || !readText(o, "sourceAppName", item.sourceAppName))
         return std::nullopt;
+    item.plainText = plainText;
 
     std::optional<QString> rtf;
     if (!readText(o, "rtfData", rtf)) return std::nullopt;

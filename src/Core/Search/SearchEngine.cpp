@@ -107,6 +107,13 @@ void prefetchHeader(const QString& text)
     if (text.data_ptr().d) __builtin_prefetch(text.data_ptr().d, 1);
 }
 
+void prefetchHeader(const ItemText& text)
+{
+    // The reference count lies just before the bytes.
+    if (const std::optional<std::string_view> bytes = text.lowered()) __builtin_prefetch(bytes->data(), 1);
+    if (const QString* utf16 = text.utf16()) prefetchHeader(*utf16);
+}
+
 // Rare fields whose classes expose no header: their data lies next to it.
 template <typename Container> void prefetchHeader(const Container& container)
 {

@@ -38,11 +38,24 @@ QStringList kept(const QStringList& list)
     return result;
 }
 
+// An item's text the cache may keep: one kept as UTF-8 is always in a
+// buffer of its own.
+ItemText kept(const ItemText& text)
+{
+    const QString* utf16 = text.utf16();
+    return utf16 ? ItemText(kept(*utf16)) : text;
+}
+
 // The string, when it gives a field: present and not empty. An absent and an
 // empty string give the same fields.
 const QString* searched(const std::optional<QString>& text)
 {
     return text && !text->isEmpty() ? &*text : nullptr;
+}
+
+const ItemText* searched(const ItemText& text)
+{
+    return !text.isEmpty() ? &text : nullptr;
 }
 
 // Both share one heap buffer with the same start and length: equal without
@@ -74,6 +87,15 @@ bool sameString(const QString& kept, const QString& current)
 bool sameText(const QString& kept, const QString* current)
 {
     return current ? sameString(kept, *current) : kept.isEmpty();
+}
+
+// The same for an item's text.
+bool sameText(const ItemText& kept, const ItemText* current)
+{
+    if (!current) return kept.isEmpty();
+    if (kept.sharesBuffer(*current)) return true;
+    const QString* utf16 = current->utf16();
+    return utf16 && !utf16->data_ptr().isMutable() && kept == *current;
 }
 
 bool sameList(const QStringList& kept, const QStringList& current)
@@ -162,7 +184,7 @@ struct SearchFieldCache::Entry {
     };
 
     QUuid id;
-    QString text; // empty: none
+    ItemText text; // empty: none
     std::unique_ptr<Extras> extras;
     std::shared_ptr<const Block> block;
     PreparedView view;
@@ -215,6 +237,16 @@ namespace {
 // matched against the held one, on the search's workers.
 constexpr qsizetype kBuildPiece = 256;
 constexpr qsizetype kMatchPiece = 4096;
+
+// The bytes of an ASCII text's first 1024 characters: one byte each, but CR
+// LF, which is one character of two.
+std::size_t asciiSearchedLength(std::string_view text)
+{
+    std::size_t position = 0;
+    for (qsizetype found = 0; found < kSearchedCharacters && position < text.size(); ++found)
+        position += text.compare(position, 2, "\r\n") == 0 ? 2 : 1;
+    return position;
+}
 
 std::size_t aligned(std::size_t offset)
 {
@@ -309,31 +341,63 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
     };
     std::vector<Span> spans(static_cast<std::size_t>(count));
     std::vector<PreparedField> fields;
+    // Per field: where its bytes lie after the item's first byte, or
+    // kInText when the field points into the item's text.
+    constexpr std::size_t kInText = ~std::size_t(0);
+    std::vector<std::size_t> offsets;
     std::vector<char> bytes;
     std::vector<AppKey> appKeys;
     const auto block = std::make_shared<Block>();
     std::size_t used = 0;
-    auto lower = [&](QStringView text, std::size_t firstByte) {
-        const std::size_t room = std::size_t(maxLowerUtf8Size(text.size()));
+    auto reserve = [&](std::size_t room) {
         if (bytes.size() < used + room) bytes.resize(std::max(2 * bytes.size(), used + room));
-        char* const begin = bytes.data() + used;
-        const std::size_t size = std::size_t(writeLowerUtf8(text, begin) - begin);
+        return bytes.data() + used;
+    };
+    auto add = [&](Span& span, const char* begin, std::size_t size, std::size_t offset) {
         PreparedField field;
-        field.offset = quint32(used - firstByte);
+        field.bytes = begin;
         field.size = quint32(size);
         field.mask.add(std::string_view(begin, size));
+        span.searchMask.add(field.mask);
+        fields.push_back(field);
+        offsets.push_back(offset);
+    };
+    auto lower = [&](Span& span, QStringView text) {
+        char* const begin = reserve(std::size_t(maxLowerUtf8Size(text.size())));
+        const std::size_t size = std::size_t(writeLowerUtf8(text, begin) - begin);
+        add(span, begin, size, used - span.firstByte);
         used += size;
-        return field;
+    };
+    // The item's text: where it is kept as UTF-8 and lower-casing changes
+    // none of the bytes read, the field is those bytes themselves.
+    auto lowerText = [&](Span& span, const ItemText& text) {
+        const std::optional<std::string_view> lowered = text.lowered();
+        // Lower-cased already. A character is one byte of ASCII but CR LF,
+        // and at least one byte of any text: a text of 1024 bytes or fewer
+        // is read whole.
+        if (lowered && (text.isAscii() || lowered->size() <= std::size_t(kSearchedCharacters))) {
+            const std::size_t size = text.isAscii() ? asciiSearchedLength(*lowered) : lowered->size();
+            if (size > 0) add(span, lowered->data(), size, kInText);
+            return;
+        }
+        const QString decoded = text.value();
+        const QStringView part = searchedPart(decoded);
+        if (part.isEmpty()) return;
+        lower(span, part);
+        const PreparedField& field = fields.back();
+        if (lowered && lowered->size() >= field.size && std::memcmp(lowered->data(), field.bytes, field.size) == 0) {
+            used -= field.size;
+            fields.back().bytes = lowered->data();
+            offsets.back() = kInText;
+        }
     };
     for (qsizetype i = 0; i < count; ++i) {
         const ClipboardItem& item = list.at(indices[i]);
         Span& span = spans[std::size_t(i)];
         span.firstField = fields.size();
         span.firstByte = used;
-        forEachContentText(item, [&](QStringView text) {
-            fields.push_back(lower(text, span.firstByte));
-            span.searchMask.add(fields.back().mask);
-        });
+        lowerText(span, item.plainText);
+        forEachOtherContentText(item, [&](QStringView text) { lower(span, text); });
         span.searchCount = quint32(fields.size() - span.firstField);
         const QString* name = searched(item.sourceAppName);
         const QString* bundleID = searched(item.sourceAppBundleID);
@@ -363,17 +427,21 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const Span& span = spans[i];
         std::byte* const at = block->bytes.get() + offset;
-        for (std::size_t f = 0; f < span.searchCount; ++f)
-            new (at + f * sizeof(PreparedField)) PreparedField(fields[span.firstField + f]);
         char* const itemBytes = reinterpret_cast<char*>(at + span.searchCount * sizeof(PreparedField));
+        for (std::size_t f = 0; f < span.searchCount; ++f) {
+            PreparedField field = fields[span.firstField + f];
+            const std::size_t fieldOffset = offsets[span.firstField + f];
+            if (fieldOffset != kInText) field.bytes = itemBytes + fieldOffset;
+            new (at + f * sizeof(PreparedField)) PreparedField(field);
+        }
         if (byteCount(i) > 0) std::memcpy(itemBytes, bytes.data() + span.firstByte, byteCount(i));
         offset = aligned(offset + span.searchCount * sizeof(PreparedField) + byteCount(i));
 
         const ClipboardItem& item = list.at(indices[i]);
         Entry& entry = *out[i];
         entry.id = item.id;
-        const QString* text = searched(item.plainText);
-        entry.text = text ? kept(*text) : QString();
+        const ItemText* text = searched(item.plainText);
+        entry.text = text ? kept(*text) : ItemText();
         entry.extras = Entry::extrasOf(item);
         entry.block = block;
         PreparedView& view = entry.view;
@@ -393,7 +461,29 @@ bool SearchFieldCache::builtFrom(const Entry& entry, const ClipboardItem& item)
 
 bool SearchFieldCache::refresh(Entry& entry, const ClipboardItem& item)
 {
-    return refreshText(entry.text, searched(item.plainText)) && entry.refreshExtras(item) && entry.sameApp(item);
+    return refreshItemText(entry, searched(item.plainText)) && entry.refreshExtras(item) && entry.sameApp(item);
+}
+
+bool SearchFieldCache::refreshItemText(Entry& entry, const ItemText* current)
+{
+    if (sameText(entry.text, current)) return true;
+    if (!current || entry.text != *current) return false;
+    // The same text in another buffer: adopted, so the next comparison is a
+    // pointer check. A text field that points into the old UTF-8 is moved
+    // to the same bytes in the new one (no search reads it meanwhile).
+    ItemText adopted = kept(*current);
+    const std::optional<std::string_view> before = entry.text.lowered();
+    const std::optional<std::string_view> after = adopted.lowered();
+    if (before && entry.view.searchCount > 0 && entry.view.fields[0].bytes == before->data()) {
+        // Equal texts may differ in bytes (ill-formed UTF-8 read back): then
+        // the fields are built again.
+        const PreparedField& field = entry.view.fields[0];
+        if (!after || after->size() < field.size || std::memcmp(after->data(), field.bytes, field.size) != 0)
+            return false;
+        const_cast<PreparedField&>(field).bytes = after->data();
+    }
+    entry.text = std::move(adopted);
+    return true;
 }
 
 void SearchFieldCache::beginSearch(const QList<ClipboardItem>& items)

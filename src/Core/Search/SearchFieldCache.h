@@ -23,10 +23,11 @@ struct ByteMask {
     bool contains(const ByteMask& other) const { return (other.bits & ~bits) == 0; }
 };
 
-// One lower-cased field of an item: where its bytes lie (from the end of the
-// item's fields), and which bytes occur.
+// One lower-cased field of an item: where its bytes lie (after the item's
+// fields, or in the item's own UTF-8 text where lower-casing changes none of
+// it), and which bytes occur.
 struct PreparedField {
-    quint32 offset = 0;
+    const char* bytes = nullptr;
     quint32 size = 0;
     ByteMask mask;
 };
@@ -56,10 +57,7 @@ struct PreparedView {
 
     const PreparedField* searchBegin() const { return fields; }
     const PreparedField* searchEnd() const { return fields + searchCount; }
-    std::string_view view(const PreparedField& field) const
-    {
-        return std::string_view(reinterpret_cast<const char*>(fields + searchCount) + field.offset, field.size);
-    }
+    std::string_view view(const PreparedField& field) const { return std::string_view(field.bytes, field.size); }
 };
 
 // The prepared fields of the items being searched, kept between searches.
@@ -68,7 +66,8 @@ struct PreparedView {
 // built from and rebuilt whenever an item's searched content differs, so a
 // kept result is always the one a fresh build would give. Only strings that
 // give fields are kept: the text, and the link, colour and file paths in a
-// record of their own where an item has any; the application's strings are
+// record of their own where an item has any. A text field that lower-casing
+// leaves as it is points into the text's own UTF-8, which the share keeps; the application's strings are
 // kept once per build by the application's fields. The slots of the last list
 // searched are kept by position: an item of the next list whose id and
 // searched strings are the very buffers its entry holds keeps the entry's
@@ -146,6 +145,7 @@ class SearchFieldCache {
     bool slotsMatch(const QList<ClipboardItem>& items);
     void matchSlots(const QList<ClipboardItem>& items);
     static bool refresh(Entry& entry, const ClipboardItem& item);
+    static bool refreshItemText(Entry& entry, const ItemText* current);
     // The item's id, and the very string buffers the entry holds: the
     // content the entry was built from.
     static bool builtFrom(const Entry& entry, const ClipboardItem& item);

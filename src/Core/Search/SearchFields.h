@@ -38,22 +38,35 @@ inline QString lastPathComponent(const QString& path)
     return lastPathComponent(QStringView(path)).toString();
 }
 
+// The part of a text that the search reads: its first 1024 characters.
+inline QStringView searchedPart(QStringView text)
+{
+    return text.first(graphemePrefixLength(text, kSearchedCharacters));
+}
+
+// The texts of searchFields() after the item's text and before the
+// application's name, in its order, before lower-casing: calls
+// visit(QStringView) for each.
+template <typename Visit> void forEachOtherContentText(const ClipboardItem& item, Visit&& visit)
+{
+    auto add = [&visit](QStringView text) {
+        if (!text.isEmpty()) visit(text);
+    };
+    if (item.urlString) add(*item.urlString);
+    if (item.colorHex) add(*item.colorHex);
+    for (const QString& path : item.fileURLPaths)
+        add(lastPathComponent(QStringView(path)));
+}
+
 // The texts of searchFields() that belong to the item alone (all but the
 // application's name), in its order, before lower-casing: calls
 // visit(QStringView) for each.
 template <typename Visit> void forEachContentText(const ClipboardItem& item, Visit&& visit)
 {
-    auto add = [&visit](QStringView text) {
-        if (!text.isEmpty()) visit(text);
-    };
-    if (item.plainText) {
-        const QStringView text(*item.plainText);
-        add(text.first(graphemePrefixLength(text, kSearchedCharacters)));
-    }
-    if (item.urlString) add(*item.urlString);
-    if (item.colorHex) add(*item.colorHex);
-    for (const QString& path : item.fileURLPaths)
-        add(lastPathComponent(QStringView(path)));
+    const QString text = item.plainText.value_or(QString());
+    const QStringView part = searchedPart(text);
+    if (!part.isEmpty()) visit(part);
+    forEachOtherContentText(item, visit);
 }
 
 // The texts of searchFields(), in its order, before lower-casing.

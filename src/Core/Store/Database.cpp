@@ -89,7 +89,7 @@ void bindItem(const ClipboardItem& item, Statement& s)
 {
     s.bindText(1, UuidText::format(item.id));
     s.bindText(2, ItemKinds::rawValue(item.kind));
-    s.bindText(3, item.plainText);
+    s.bindItemText(3, item.plainText);
     s.bindBlob(4, item.rtfData);
     s.bindText(5, item.htmlString);
     s.bindText(6, item.imageFileName);
@@ -121,6 +121,13 @@ QStringList decodePaths(const Statement& s, int column, const QUuid& itemID)
     return {};
 }
 
+// A text column as an item's text, from its UTF-8 without decoding it.
+ItemText itemText(const Statement& s, int column)
+{
+    if (s.isNull(column)) return {};
+    return ItemText::fromUtf8(s.utf8(column));
+}
+
 // What the launch's abridged read keeps across rows.
 struct LaunchRead {
     explicit LaunchRead(sqlite3* db) : db(db), text(db, "plain_text"), html(db, "html_string") {}
@@ -135,7 +142,7 @@ struct LaunchRead {
 void keepSearchedStart(QByteArrayView utf8, ClipboardItem& item)
 {
     if (utf8.size() <= SearchEngine::kSearchedCharacters) {
-        item.plainText = QString::fromUtf8(utf8);
+        item.plainText = ItemText::fromUtf8(utf8);
         return;
     }
     AbridgedContent::Text start = AbridgedContent::searchedPrefix(utf8);
@@ -194,7 +201,7 @@ void readHtmlInPlace(LaunchRead& launch, qint64 rowid, ClipboardItem& item)
 void decodeContent(const Statement& s, LaunchRead* launch, ClipboardItem& item)
 {
     if (!launch) {
-        item.plainText = s.text(2);
+        item.plainText = itemText(s, 2);
         item.rtfData = s.blob(3);
         item.htmlString = s.text(4);
         return;
@@ -205,7 +212,7 @@ void decodeContent(const Statement& s, LaunchRead* launch, ClipboardItem& item)
     else if (!s.isNull(2) && s.utf8(2).size() > SearchEngine::kSearchedCharacters)
         keepSearchedStart(s.utf8(2), item);
     else
-        item.plainText = s.text(2);
+        item.plainText = itemText(s, 2);
     item.rtfData = s.blob(3);
     if (s.int64(19) != 0) item.abridged = true;
     if (s.int64(21) != 0)

@@ -58,6 +58,17 @@ void Statement::bindText(int position, const std::optional<QString>& text)
                               SQLITE_UTF8));
 }
 
+void Statement::bindItemText(int position, const ItemText& text)
+{
+    if (!text) {
+        check(sqlite3_bind_null(m_handle, position));
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    check(sqlite3_bind_text64(m_handle, position, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8));
+}
+
 void Statement::bindBlob(int position, const std::optional<QByteArray>& data)
 {
     if (!data) {

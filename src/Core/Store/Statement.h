@@ -1,4 +1,6 @@
 #pragma once
+#include "Core/Models/ItemText.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -17,6 +19,7 @@ class Statement {
     Statement& operator=(const Statement&) = delete;
 
     void bindText(int position, const std::optional<QString>& text);
+    void bindItemText(int position, const ItemText& text);
     void bindBlob(int position, const std::optional<QByteArray>& data);
     void bindOptionalInt64(int position, const std::optional<qint64>& value);
     void bindInt64(int position, qint64 value);
