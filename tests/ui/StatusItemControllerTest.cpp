@@ -59,11 +59,11 @@ TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDef
     settings.setHotkeyKeyCode(7);
     EXPECT_EQ(visibleItems(), (QStringList{"Open Kestrova", "Open Shelf [Ctrl+Alt+V]", "Pause Clipboard History",
                                            "Settings… [Ctrl+,]", "Check for Updates…", "-", "Quit Kestrova [Ctrl+Q]"}));
-    // Shown in the symbols every other shortcut of the program uses.
+    // Written as every other shortcut of the program is.
     auto* menu = qobject_cast<SymbolShortcutMenu*>(controller->menu());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Open Shelf"))), QStringLiteral("Open Shelf\t⌥⌘V"));
-    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Settings…"))), QStringLiteral("Settings…\t⌘,"));
+    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Open Shelf"))), QStringLiteral("Open Shelf\tCtrl+Alt+V"));
+    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Settings…"))), QStringLiteral("Settings…\tCtrl+,"));
     const QList<std::pair<QString, QString>> choices{{"Open Kestrova", "openMainWindow"},
                                                      {"Open Shelf", "togglePanel"},
                                                      {"Settings…", "openSettings"},
