@@ -2,10 +2,9 @@
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/ShelfDriving.h"
+#include "x11/TrayDriving.h"
 #include "x11/X11TestSupport.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 // Every text the real program shows (the main window's pages, the shelf, the
@@ -13,6 +12,8 @@
 // reads it, says what a Linux desktop says.
 namespace {
 
+using TrayDriving::trayIcon;
+using TrayDriving::visibleWindow;
 using X11TestSupport::helper;
 using X11TestSupport::waitUntil;
 
@@ -102,28 +103,6 @@ TEST(ShownTextsProcessTest, TheMainWindowsPagesSpeakLinux)
             EXPECT_TRUE(publishes(texts, text)) << text.toStdString() << "\n" << texts.join(u'\n').toStdString();
         EXPECT_TRUE(foreign(texts).isEmpty()) << foreign(texts).join(u'\n').toStdString();
     }
-}
-
-QString outputOn(const PrivateXServer& server, const QString& program, const QStringList& arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
-    return QString::fromUtf8(X11TestSupport::run(program, arguments, {}, 5000, environment).output).trimmed();
-}
-
-// The tray icon of the program: its 22-point window inside the tray.
-QString trayIcon(const PrivateXServer& server)
-{
-    const QRegularExpression icon(
-        QStringLiteral("(0x[0-9a-f]+) \"Kestrova\": \\(\"kestrova\" \"Kestrova\"\\)\\s+22x22"));
-    return icon.match(outputOn(server, QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}))
-        .captured(1);
-}
-
-QString visibleWindow(const PrivateXServer& server, const QString& name)
-{
-    return outputOn(server, QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
 }
 
 // On a server without XTEST the item is only copied, and the card offers the
