@@ -102,7 +102,8 @@ void StatusItemController::statusItemClicked(QSystemTrayIcon::ActivationReason r
     switch (reason) {
     case QSystemTrayIcon::Context: presentMenu(); return;
     case QSystemTrayIcon::Trigger:
-        if (modifiers & Qt::ControlModifier) {
+        // The design's Control-click: Control is Super on Linux.
+        if (modifiers & Qt::MetaModifier) {
             presentMenu();
             return;
         }

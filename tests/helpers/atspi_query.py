@@ -7,6 +7,8 @@ accessibility bus, and prints where they are on screen.
     atspi_query.py APP text ROLE NAME    -> the match's text, as typed into a field
     atspi_query.py APP children ROLE NAME -> "x y width height name" of each showing child of the match
     atspi_query.py APP dump              -> every accessible: role, name, extents
+    atspi_query.py APP texts             -> every accessible's role, then its name, description and
+                                            text, one per line (line breaks in them read as spaces)
 
 ROLE is the role name AT-SPI gives ("push button", "check box", ...), or "*".
 Exits 1 when nothing matches."""
@@ -48,6 +50,17 @@ def main(argv):
     if app is None:
         return 1
     command = argv[2]
+    if command == "texts":
+        for node, _ in walk(app):
+            texts = [node.name or "", node.description or ""]
+            try:
+                texts.append(node.queryText().getText(0, -1))
+            except NotImplementedError:
+                pass
+            for text in texts:
+                if text:
+                    print(node.getRoleName() + "\t" + " ".join(text.splitlines()))
+        return 0
     if command == "dump":
         for node, depth in walk(app):
             try:

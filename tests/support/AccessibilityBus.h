@@ -36,6 +36,9 @@ class AccessibilityBus {
     QList<std::pair<QRect, QString>> children(const QString& role, const QString& name) const;
     // Every accessible of the program, for a failing test's message.
     QString dump() const;
+    // Every name, description and text the program publishes, each as
+    // "role<TAB>text"; empty when the program is not on the bus.
+    QStringList texts() const;
 
   private:
     std::optional<QString> query(const QStringList& arguments) const;

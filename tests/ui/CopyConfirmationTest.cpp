@@ -22,7 +22,7 @@ using Link = CopyConfirmation::DirectPasteLink;
 
 TEST(CopyConfirmationTest, CopiedTextsForEveryStatus)
 {
-    const QString copied = QStringLiteral("Copied. Press Command V to paste.");
+    const QString copied = QStringLiteral("Copied. Press Control V to paste.");
     const QString off = copied + QStringLiteral(" Direct paste is off.");
     const AccessibilityStatus possiblyStale = AccessibilityStatus::possiblyStale();
     const AccessibilityStatus stale = AccessibilityStatus::stale(QStringLiteral("2.1 (45)"));
@@ -50,7 +50,7 @@ TEST(CopyConfirmationTest, CopiedTextsForEveryStatus)
     for (const Case& c : cases) {
         const CopyConfirmation confirmation = CopyConfirmation::copied(textItem(3), c.status);
         EXPECT_EQ(confirmation.title(), QStringLiteral("Copied")) << c.what;
-        EXPECT_EQ(confirmation.subtitle(), QStringLiteral("Press ⌘V to paste")) << c.what;
+        EXPECT_EQ(confirmation.subtitle(), QStringLiteral("Press Ctrl+V to paste")) << c.what;
         EXPECT_EQ(confirmation.announcement(), c.announcement) << c.what;
         EXPECT_EQ(confirmation.directPasteLink(), c.link) << c.what;
         if (c.link && c.link->title == QStringLiteral("Fix direct paste")) {

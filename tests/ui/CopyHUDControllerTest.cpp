@@ -4,8 +4,10 @@
 #include "Platform/Fake/FakeAnnouncer.h"
 #include "UI/Shelf/Confirmation/CopyHUDPanel.h"
 #include "UI/Shelf/Confirmation/CopyHUDView.h"
+#include "UI/Shelf/Confirmation/DirectPasteLinkButton.h"
 #include "UI/Shelf/Panel/ShelfGeometry.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QParallelAnimationGroup>
 #include <QTest>
@@ -52,7 +54,7 @@ TEST_F(CopyHUDControllerTest, CardRisesIntoPlaceAndStaysLongerWithTheLink)
     EXPECT_EQ(hud.dismissTimer().interval(), CopyHUDController::stayMs);
     EXPECT_TRUE(hud.lifetimeTimer().isActive());
     EXPECT_TRUE(hud.panel()->ignoresMouseEvents());
-    EXPECT_EQ(announcer.announcements, QStringList{QStringLiteral("Copied. Press Command V to paste.")});
+    EXPECT_EQ(announcer.announcements, QStringList{QStringLiteral("Copied. Press Control V to paste.")});
 
     // A second confirmation replaces the first in place; its timers start again.
     const CopyConfirmation notGranted = CopyConfirmation::copied(textItem(), AccessibilityStatus::notGranted());
@@ -94,11 +96,62 @@ TEST_F(CopyHUDControllerTest, TheLinkDismissesTheCardAndOpensTheHelp)
     hud.show(CopyConfirmation::copied(textItem(), AccessibilityStatus::notGranted()), visible);
     settle();
     const QRect link = *hud.view()->linkFrame();
-    QTest::mouseClick(hud.view(), Qt::LeftButton, Qt::NoModifier, link.center());
+    QWidget* under = hud.view()->childAt(link.center());
+    ASSERT_NE(under, nullptr) << "the link is a control of its own";
+    EXPECT_EQ(under, hud.view()->linkButton());
+    EXPECT_EQ(under->geometry(), link);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->rect().center());
     EXPECT_EQ(helpOpened, 1);
     EXPECT_TRUE(hud.isDismissing());
     QTest::mouseClick(hud.view(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_EQ(helpOpened, 1) << "elsewhere on the card";
+}
+
+// A screen reader finds the link as a button, reads its title and help, and
+// presses it.
+TEST_F(CopyHUDControllerTest, AssistiveTechnologiesReachAndPressTheLink)
+{
+    struct Case {
+        AccessibilityStatus status;
+        QString link;
+        QString help;
+        QString description;
+    };
+    const Case cases[] = {
+        {AccessibilityStatus::notGranted(), "Turn on direct paste", CopyHUDView::fallbackLinkHelp,
+         "Press Ctrl+V to paste"},
+        {AccessibilityStatus::possiblyStale(), "Fix direct paste", *AccessibilityStatus::possiblyStale().explanation(),
+         "Press Ctrl+V to paste\nDirect paste may be held for an earlier build of Kestrova."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        const int opened = helpOpened;
+        hud.show(CopyConfirmation::copied(textItem(), c.status), visible);
+        settle();
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(hud.view());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Copied"));
+        EXPECT_EQ(card->text(QAccessible::Description), c.description);
+        QAccessibleInterface* link = nullptr;
+        for (int i = 0; i < card->childCount(); ++i) {
+            if (card->child(i)->role() == QAccessible::Button) link = card->child(i);
+        }
+        ASSERT_NE(link, nullptr) << "the card's link is not a button of its own";
+        EXPECT_EQ(link->text(QAccessible::Name), c.link);
+        EXPECT_EQ(link->text(QAccessible::Description), c.help);
+        EXPECT_EQ(link->rect(),
+                  QRect(hud.view()->mapToGlobal(hud.view()->linkFrame()->topLeft()), hud.view()->linkFrame()->size()));
+        ASSERT_NE(link->actionInterface(), nullptr);
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // A pressed button shows itself down for a moment, then clicks.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return helpOpened == opened + 1; }, 2000));
+    }
+    // A card without the link offers no button.
+    hud.show(CopyConfirmation::copied(textItem(), AccessibilityStatus::granted()), visible);
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(hud.view());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->childCount(), 0);
+    EXPECT_EQ(hud.view()->linkButton(), nullptr);
 }
 
 TEST_F(CopyHUDControllerTest, FadeOutOrdersOutUnlessANewCardCameMeanwhile)

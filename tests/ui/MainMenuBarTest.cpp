@@ -64,18 +64,12 @@ TEST_F(MainMenuBarTest, ThreeMenusWithTheirItemsAndLinuxShortcuts)
                   "Window: Close [Ctrl+W], Minimize [Ctrl+M]"}));
 }
 
-TEST_F(MainMenuBarTest, ItemsShowTheirKeysInShortcutSymbols)
+TEST_F(MainMenuBarTest, ItemsShowTheirKeysAsLinuxDesktopsWriteThem)
 {
     const QList<std::pair<QString, QString>> shown{
-        {"Kestrova", "Settings…\t⌘,"},
-        {"Kestrova", "Hide Kestrova\t⌘H"},
-        {"Kestrova", "Quit Kestrova\t⌘Q"},
-        {"Edit", "Undo\t⌘Z"},
-        {"Edit", "Redo\t⇧⌘Z"},
-        {"Edit", "Select All\t⌘A"},
-        {"Window", "Close\t⌘W"},
-        {"Window", "Minimize\t⌘M"},
-        {"Kestrova", "About Kestrova"},
+        {"Kestrova", "Settings…\tCtrl+,"}, {"Kestrova", "Hide Kestrova\tCtrl+H"}, {"Kestrova", "Quit Kestrova\tCtrl+Q"},
+        {"Edit", "Undo\tCtrl+Z"},          {"Edit", "Redo\tCtrl+Shift+Z"},        {"Edit", "Select All\tCtrl+A"},
+        {"Window", "Close\tCtrl+W"},       {"Window", "Minimize\tCtrl+M"},        {"Kestrova", "About Kestrova"},
     };
     for (const auto& [menu, text] : shown) {
         SCOPED_TRACE(text.toStdString());

@@ -78,13 +78,13 @@ TEST_F(PanelControllerPasteTest, ConfirmationCardOrAnnouncementByOutcome)
          },
          "Pasted into the app", "Pasted into the app"},
         {"no permission to paste", [this] { trust.trusted = false; }, "Copied",
-         "Copied. Press Command V to paste. Direct paste is off."},
+         "Copied. Press Control V to paste. Direct paste is off."},
         {"nothing to paste into",
          [this] {
              workspace.terminatedProcesses.insert(4242);
              workspace.frontmost.reset();
          },
-         "Copied", "Copied. Press Command V to paste."},
+         "Copied", "Copied. Press Control V to paste."},
         {"the confirmation setting is off",
          [this] {
              trust.trusted = false;

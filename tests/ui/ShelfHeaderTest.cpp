@@ -285,7 +285,7 @@ TEST_F(ShelfHeaderTest, ToolTipsOverTheShelfAreDarkAndElsewhereKeepTheDesktopsCo
     };
     askForTip(header().searchToggle());
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), dark);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Search (⌘F)"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Search (Ctrl+F)"));
 
     QWidget other;
     other.setToolTip(QStringLiteral("elsewhere"));

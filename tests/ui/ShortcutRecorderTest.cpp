@@ -160,7 +160,7 @@ TEST_F(ShortcutRecorderTest, LabelAndHelpFollowTheStateAndTheStoredShortcut)
     settings.setHotkeyKeyCode(9);
     settings.setHotkeyModifiers(0x900);
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder->labelText(), QStringLiteral("⌥⌘V"));
+    EXPECT_EQ(recorder->labelText(), QStringLiteral("Ctrl+Alt+V"));
     EXPECT_EQ(recorder->toolTip(), QStringLiteral("Click to record a new shortcut"));
 
     QTest::mouseClick(recorder, Qt::LeftButton);
@@ -169,7 +169,7 @@ TEST_F(ShortcutRecorderTest, LabelAndHelpFollowTheStateAndTheStoredShortcut)
     EXPECT_EQ(recorder->toolTip(), QStringLiteral("Press the key combination you want, or Escape to cancel"));
 
     press(x(KEY_SPACE), Qt::Key_Space, Qt::AltModifier);
-    EXPECT_EQ(recorder->labelText(), QStringLiteral("⌥Space"));
+    EXPECT_EQ(recorder->labelText(), QStringLiteral("Alt+Space"));
 
     // A stored key without a name (the ISO key), e.g. written by hand.
     settings.setHotkeyKeyCode(10);
@@ -179,7 +179,7 @@ TEST_F(ShortcutRecorderTest, LabelAndHelpFollowTheStateAndTheStoredShortcut)
     settings.setHotkeyKeyCode(40);
     settings.setHotkeyModifiers(0x900);
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder->text(), QStringLiteral("⌥⌘K"));
+    EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_GE(recorder->sizeHint().width(), 132);
     EXPECT_GE(recorder->sizeHint().height(), 22);
 }

@@ -1,7 +1,6 @@
 #include "UI/MainWindow/Shortcuts/ShortcutsView.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
-#include "UI/Common/ShortcutDisplay.h"
 #include "UI/MainWindow/Brand/KeycapChip.h"
 #include "support/QtPrinters.h"
 
@@ -28,34 +27,33 @@ TEST(ShortcutsViewTest, RowsListEveryShelfKeyWithTheStoredShortcutFirst)
 
     const QList<ShortcutRowModel> shelf = ShortcutsView::shelfRows(settings);
     ASSERT_EQ(shelf.size(), 2);
-    EXPECT_EQ(shelf[0], (ShortcutRowModel{{"⌥⌘V"},
+    EXPECT_EQ(shelf[0], (ShortcutRowModel{{{"Ctrl", "Alt", "V"}},
                                           "Open or close the shelf — works in any app",
                                           QStringLiteral("Global shortcut, editable in Settings › General")}));
-    EXPECT_EQ(shelf[1].keys, QStringList{"⎋"});
+    EXPECT_EQ(shelf[1].keys, QList<QStringList>{{"Esc"}});
 
     QStringList selection;
     for (const ShortcutRowModel& row : ShortcutsView::selectionRows()) {
-        selection << row.keys.join(u' ') + QStringLiteral(" | ") + row.detail;
+        selection << row.keysText() + QStringLiteral(" | ") + row.detail;
         EXPECT_FALSE(row.note) << "only the shelf shortcut has a note";
     }
-    EXPECT_EQ(
-        selection,
-        QStringList(
-            {"← → | Move the selection along the shelf", "↩ | Paste the selected item into the app you came from",
-             "⇧↩ | Paste as plain text, dropping the styling", "Space | Toggle the large preview of the selected item",
-             "⌘1 … ⌘9 | Paste the first nine cards straight away", "⌫ | Delete the selected item from history"}));
+    EXPECT_EQ(selection, QStringList({"Left Right | Move the selection along the shelf",
+                                      "Return | Paste the selected item into the app you came from",
+                                      "Shift+Return | Paste as plain text, dropping the styling",
+                                      "Space | Toggle the large preview of the selected item",
+                                      "Ctrl+1 … 9 | Paste the first nine cards straight away",
+                                      "Backspace | Delete the selected item from history"}));
     QStringList search;
     for (const ShortcutRowModel& row : ShortcutsView::searchRows())
-        search << row.keys.join(u' ') + QStringLiteral(" | ") + row.detail;
+        search << row.keysText() + QStringLiteral(" | ") + row.detail;
     EXPECT_EQ(search,
-              QStringList({"⌘F | Focus the search field", "A … Z | Just start typing — the search field takes over",
+              QStringList({"Ctrl+F | Focus the search field", "A … Z | Just start typing — the search field takes over",
                            "type: | Filter by kind: type:text, type:image, type:link, type:file, type:color",
                            "app: | Filter by source app: app:safari, app:xcode"}));
 
     // A key without a name shows the default shortcut.
     settings.setHotkeyKeyCode(10);
-    EXPECT_EQ(ShortcutsView::shelfShortcut(settings),
-              ShortcutDisplay::string(AppSettings::defaultHotkeyKeyCode, AppSettings::defaultHotkeyModifiers));
+    EXPECT_EQ(ShortcutsView::shelfRows(settings)[0].keys, (QList<QStringList>{{"Ctrl", "Alt", "V"}}));
 }
 
 TEST(ShortcutsViewTest, PageDrawsEllipsesAsTextAndFollowsARecordedShortcut)
@@ -67,8 +65,10 @@ TEST(ShortcutsViewTest, PageDrawsEllipsesAsTextAndFollowsARecordedShortcut)
     ShortcutsView page(settings);
     page.resize(580, 540);
     page.show();
-    EXPECT_EQ(chipTexts(page), QStringList({"⌥⌘V", "⎋", "←", "→", "↩", "⇧↩", "Space", "⌘1", "⌘9", "⌫", "⌘F", "A", "Z",
-                                            "type:", "app:"}));
+    // One cap per key.
+    EXPECT_EQ(chipTexts(page),
+              QStringList({"Ctrl", "Alt", "V", "Esc",       "Left", "Right", "Return", "Shift", "Return", "Space",
+                           "Ctrl", "1",   "9", "Backspace", "Ctrl", "F",     "A",      "Z",     "type:",  "app:"}));
     for (const KeycapChip* chip : page.findChildren<KeycapChip*>()) {
         EXPECT_GE(chip->width(), 30);
         EXPECT_GE(chip->height(), 24);
@@ -82,7 +82,24 @@ TEST(ShortcutsViewTest, PageDrawsEllipsesAsTextAndFollowsARecordedShortcut)
     settings.setHotkeyKeyCode(49);
     settings.setHotkeyModifiers(0x800);
     QCoreApplication::processEvents();
-    EXPECT_EQ(chipTexts(page).first(), QStringLiteral("⌥Space"));
+    EXPECT_EQ(chipTexts(page).mid(0, 3), (QStringList{"Alt", "Space", "Esc"}));
+
+    // A long recorded shortcut widens its key column instead of running into
+    // the detail.
+    settings.setHotkeyModifiers(0x1B00);
+    QCoreApplication::processEvents();
+    const QList<KeycapChip*> chips = page.findChildren<KeycapChip*>();
+    ASSERT_GE(chips.size(), 5);
+    EXPECT_EQ(chips[4]->text(), QStringLiteral("Space"));
+    QLabel* detail = nullptr;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Open or close the shelf"))) detail = label;
+    ASSERT_NE(detail, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_LE(chips[4]->mapTo(&page, QPoint(chips[4]->width(), 0)).x(), detail->mapTo(&page, QPoint(0, 0)).x());
+    // The page reads the row with its keys.
+    EXPECT_EQ(chips[0]->parentWidget()->parentWidget()->accessibleName(),
+              QStringLiteral("Super+Ctrl+Alt+Shift+Space: Open or close the shelf — works in any app"));
 }
 
 // Wrapping texts must not make the page taller than its content: scrolled to

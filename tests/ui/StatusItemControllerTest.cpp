@@ -59,11 +59,11 @@ TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDef
     settings.setHotkeyKeyCode(7);
     EXPECT_EQ(visibleItems(), (QStringList{"Open Kestrova", "Open Shelf [Ctrl+Alt+V]", "Pause Clipboard History",
                                            "Settings… [Ctrl+,]", "Check for Updates…", "-", "Quit Kestrova [Ctrl+Q]"}));
-    // Shown in the symbols every other shortcut of the program uses.
+    // Written as every other shortcut of the program is.
     auto* menu = qobject_cast<SymbolShortcutMenu*>(controller->menu());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Open Shelf"))), QStringLiteral("Open Shelf\t⌥⌘V"));
-    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Settings…"))), QStringLiteral("Settings…\t⌘,"));
+    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Open Shelf"))), QStringLiteral("Open Shelf\tCtrl+Alt+V"));
+    EXPECT_EQ(menu->displayedText(item(QStringLiteral("Settings…"))), QStringLiteral("Settings…\tCtrl+,"));
     const QList<std::pair<QString, QString>> choices{{"Open Kestrova", "openMainWindow"},
                                                      {"Open Shelf", "togglePanel"},
                                                      {"Settings…", "openSettings"},
@@ -176,12 +176,18 @@ TEST_F(StatusItemControllerTest, PlainLeftClickTogglesTheShelfOtherClicksDoNot)
 {
     controller->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
     EXPECT_EQ(calls, (QStringList{"togglePanel"}));
-    controller->statusItemClicked(QSystemTrayIcon::Trigger, Qt::ControlModifier);
-    controller->statusItemClicked(QSystemTrayIcon::Context, Qt::NoModifier);
-    EXPECT_EQ(calls, (QStringList{"togglePanel"})) << "control-click and right-click open the menu instead";
+    controller->statusItemClicked(QSystemTrayIcon::Trigger, Qt::MetaModifier);
+    EXPECT_TRUE(controller->menu()->isVisible()) << "Super-click opens the menu";
     controller->menu()->hide();
+    controller->statusItemClicked(QSystemTrayIcon::Context, Qt::NoModifier);
+    EXPECT_TRUE(controller->menu()->isVisible()) << "right-click opens the menu";
+    controller->menu()->hide();
+    EXPECT_EQ(calls, (QStringList{"togglePanel"})) << "Super-click and right-click open the menu instead";
+    // Ctrl is the design's Command, not its Control: a Ctrl-click is a click.
+    controller->statusItemClicked(QSystemTrayIcon::Trigger, Qt::ControlModifier);
+    EXPECT_FALSE(controller->menu()->isVisible());
     controller->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
-    EXPECT_EQ(calls, (QStringList{"togglePanel", "togglePanel"}));
+    EXPECT_EQ(calls, (QStringList{"togglePanel", "togglePanel", "togglePanel"}));
 }
 
 TEST_F(StatusItemControllerTest, PauseItemFlipsTheSettingAndFollowsIt)

@@ -161,23 +161,25 @@ TEST_F(WelcomeViewTest, HistoryCountFollowsTheStoreAndLeavesPinboardCopiesOut)
 TEST_F(WelcomeViewTest, ShelfShortcutShowsTheStoredKeysAndFollowsTheSettings)
 {
     using namespace CarbonModifiers;
-    const QList<std::tuple<quint32, quint32, QString>> table{
-        {9, command | shift, "⇧⌘V"},
-        {9, command | option, "⌥⌘V"},
-        {49, control | option, "⌃⌥Space"},
-        {200, command, "⌥⌘V"}, // no name for the key: the default shortcut, Ctrl+Alt+V
+    // One cap per key, as the desktop names them.
+    const QList<std::tuple<quint32, quint32, QStringList>> table{
+        {9, command | shift, {"Ctrl", "Shift", "V"}},
+        {49, control | option, {"Super", "Alt", "Space"}},
+        {200, command, {"Ctrl", "Alt", "V"}}, // no name for the key: the default shortcut
+        {9, command | option, {"Ctrl", "Alt", "V"}},
     };
-    for (const auto& [key, modifiers, text] : table)
-        EXPECT_EQ(WelcomeView::shelfShortcut(key, modifiers), text) << key << ' ' << modifiers;
-
     auto view = makeView(updater);
-    settings.setHotkeyKeyCode(49);
-    settings.setHotkeyModifiers(control | option);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shelfStep()->keys() == QStringList{"⌃⌥Space"}; }, 1000));
-    QStringList caps;
-    for (const KeycapChip* chip : view->shelfStep()->findChildren<KeycapChip*>())
-        caps << chip->text();
-    EXPECT_EQ(caps, QStringList{"⌃⌥Space"});
+    for (const auto& [key, modifiers, expected] : table) {
+        settings.setHotkeyKeyCode(key);
+        settings.setHotkeyModifiers(modifiers);
+        const QStringList& wanted = expected;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->shelfStep()->keys() == wanted; }, 1000))
+            << key << ' ' << modifiers << ": " << view->shelfStep()->keys().join(u' ').toStdString();
+        QStringList caps;
+        for (const KeycapChip* chip : view->shelfStep()->findChildren<KeycapChip*>())
+            caps << chip->text();
+        EXPECT_EQ(caps, expected);
+    }
 }
 
 TEST_F(WelcomeViewTest, UpdatesCardWithoutAndWithAnUpdater)
@@ -217,7 +219,7 @@ TEST_F(WelcomeViewTest, QuickStartAndActions)
     QStringList steps;
     for (const QuickStartStep* step : view->findChildren<QuickStartStep*>())
         steps << step->keys().join(u' ');
-    EXPECT_EQ(steps, (QStringList{"⌘C", "⌥⌘V", "↩"})); // the default shelf shortcut
+    EXPECT_EQ(steps, (QStringList{"Ctrl C", "Ctrl Alt V", "Return"})); // the default shelf shortcut
     // The page ends 24 below the actions.
     view->resize(580, 400);
     view->show();

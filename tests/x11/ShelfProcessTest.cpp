@@ -242,7 +242,7 @@ TEST(ShelfNoXTestProcessTest, WithoutXTestReturnCopiesAndTheCardSaysSo)
         waitUntil([&] { return !visibleWindow(server, QStringLiteral("^Kestrova Confirmation$")).isEmpty(); }, 5000))
         << kestrova.output().toStdString();
     EXPECT_TRUE(kestrova.waitForLog(
-        QStringLiteral("[Kestrova] announce: Copied. Press Command V to paste. Direct paste is off.")))
+        QStringLiteral("[Kestrova] announce: Copied. Press Control V to paste. Direct paste is off.")))
         << kestrova.output().toStdString();
     EXPECT_TRUE(target.lines().filter(QStringLiteral("PASTE")).isEmpty());
     // The card goes by itself.

@@ -2,22 +2,29 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 // How a stored shortcut (macOS virtual key code + Carbon modifier bits) reads
-// on screen, e.g. "⇧⌘V". On Linux Command is Ctrl, Option is Alt and Control
-// is Super; the symbols stay as users of the design know them.
+// on screen: as Linux desktops write it, "Ctrl+Alt+V", "Shift+Return". Qt's
+// native text of the key sequence gives the names and their order; Command is
+// Ctrl, Option is Alt, Shift is Shift and Control is the key desktops call
+// Super (Qt's Meta).
 namespace ShortcutDisplay {
-// The one key-name table: 99 keys, by virtual key code.
+// The one key table's names: 99 keys, by virtual key code.
 const QHash<quint32, QString>& keyNames();
-// Modifier symbols in the fixed order ⌃ ⌥ ⇧ ⌘, then the key's name; the empty
-// string for a key code without a name, whatever the modifiers.
+// One key cap per key, modifiers first ("Ctrl", "Alt", "V"); empty for a key
+// code without a name, whatever the modifiers.
+QStringList keyCaps(quint32 keyCode, quint32 carbonModifiers);
+// The caps joined as the desktop writes a shortcut ("Ctrl+Alt+V").
 QString string(quint32 keyCode, quint32 carbonModifiers);
-// The pages' reading of the stored shelf shortcut: its string, or the default
-// shortcut's when the key has no name.
+// The pages' reading of the stored shelf shortcut: its caps or string, or the
+// default shortcut's when the key has no name.
+QStringList keyCapsOrDefault(quint32 keyCode, quint32 carbonModifiers);
 QString stringOrDefault(quint32 keyCode, quint32 carbonModifiers);
-// A menu item's keys in the same symbols: Ctrl+Shift+Z reads "⇧⌘Z", Ctrl+,
-// reads "⌘,". The empty string for an empty sequence.
+// A menu item's or a page's keys in the same words: Ctrl+Shift+Z reads
+// "Ctrl+Shift+Z". Empty for an empty sequence.
+QStringList keyCaps(const QKeySequence& keys);
 QString string(const QKeySequence& keys);
 } // namespace ShortcutDisplay
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <QMenu>
 
-// A menu that shows its items' keys in the program's shortcut symbols
-// ("⌘,", "⇧⌘Z") instead of the desktop's "Ctrl+," text, so menus read like
-// every other shortcut the program shows. The keys themselves are unchanged.
+// A menu that writes its items' keys through the program's one shortcut
+// display, so a menu reads like every other shortcut the program shows (the
+// logo key is Super, not Qt's Meta). The keys themselves are unchanged.
 class SymbolShortcutMenu : public QMenu {
     Q_OBJECT
   public:

@@ -46,7 +46,7 @@ GeneralSettingsTab::GeneralSettingsTab(AppSettings& settings, QWidget* parent) :
     confirmation->addLabeledRow(m_confirmation->accessibleName(), m_confirmation);
     confirmation->setFooter(QStringLiteral(
         "After the shelf closes, a small card at the bottom of the screen confirms the copy and reminds you to press "
-        "\u2318V when Kestrova could not paste for you."));
+        "Ctrl+V when Kestrova could not paste for you."));
     m_confirmation->setChecked(settings.showsCopyConfirmation());
     connect(m_confirmation, &QCheckBox::clicked, &settings, &AppSettings::setShowsCopyConfirmation);
     connect(&settings, &AppSettings::showsCopyConfirmationChanged, m_confirmation, [this](bool on) {
@@ -93,7 +93,7 @@ void GeneralSettingsTab::buildLoginAndShortcut(FormSection* section)
 
     m_recorder = new ShortcutRecorderView(settings);
     section->addLabeledRow(QStringLiteral("Open Kestrova"), m_recorder);
-    section->setFooter(QStringLiteral("The shortcut needs at least one of \u2318, \u2303 or \u2325."));
+    section->setFooter(QStringLiteral("The shortcut needs at least one of Ctrl, Alt or Super."));
 }
 
 void GeneralSettingsTab::buildHistory(FormSection* section)

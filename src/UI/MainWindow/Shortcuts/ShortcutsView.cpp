@@ -39,15 +39,20 @@ QWidget* shortcutRow(const ShortcutRowModel& model)
     layout->setSpacing(14);
 
     auto* keyColumn = new QWidget;
-    keyColumn->setFixedWidth(128);
+    // 128 wide; a long recorded shortcut widens its own row rather than
+    // overlapping its detail.
+    keyColumn->setMinimumWidth(128);
+    keyColumn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* keys = new QHBoxLayout(keyColumn);
     keys->setContentsMargins(0, 0, 0, 0);
     keys->setSpacing(4);
-    for (const QString& key : model.keys) {
-        if (key == ellipsis)
-            keys->addWidget(new MainLabel(key, 12, QFont::DemiBold, MainLabel::Tone::secondary));
-        else
-            keys->addWidget(new KeycapChip(key));
+    for (const QStringList& shortcut : model.keys) {
+        for (const QString& key : shortcut) {
+            if (key == ellipsis)
+                keys->addWidget(new MainLabel(key, 12, QFont::DemiBold, MainLabel::Tone::secondary));
+            else
+                keys->addWidget(new KeycapChip(key));
+        }
     }
     keys->addStretch(1);
     layout->addWidget(keyColumn, 0, Qt::AlignVCenter);
@@ -59,11 +64,24 @@ QWidget* shortcutRow(const ShortcutRowModel& model)
         texts->addWidget((new MainLabel(*model.note, 11, QFont::Normal, MainLabel::Tone::secondary))->wrapping());
     layout->addLayout(texts, 1);
 
-    row->setAccessibleName(model.keys.join(QString()) + QStringLiteral(": ") + model.detail);
+    row->setAccessibleName(model.keysText() + QStringLiteral(": ") + model.detail);
     return row;
 }
 
+QStringList keys(const QKeySequence& sequence)
+{
+    return ShortcutDisplay::keyCaps(sequence);
+}
+
 } // namespace
+
+QString ShortcutRowModel::keysText() const
+{
+    QStringList shortcuts;
+    for (const QStringList& shortcut : keys)
+        shortcuts << shortcut.join(u'+');
+    return shortcuts.join(u' ');
+}
 
 ShortcutsView::ShortcutsView(AppSettings& settings, QWidget* parent) : QScrollArea(parent), m_settings(settings)
 {
@@ -81,18 +99,13 @@ ShortcutsView::ShortcutsView(AppSettings& settings, QWidget* parent) : QScrollAr
     connect(&settings, &AppSettings::hotkeyModifiersChanged, this, rebuildLater);
 }
 
-QString ShortcutsView::shelfShortcut(const AppSettings& settings)
-{
-    return ShortcutDisplay::stringOrDefault(settings.hotkeyKeyCode(), settings.hotkeyModifiers());
-}
-
 QList<ShortcutRowModel> ShortcutsView::shelfRows(const AppSettings& settings)
 {
     return {
-        {{shelfShortcut(settings)},
+        {{ShortcutDisplay::keyCapsOrDefault(settings.hotkeyKeyCode(), settings.hotkeyModifiers())},
          QStringLiteral("Open or close the shelf \u2014 works in any app"),
          QStringLiteral("Global shortcut, editable in Settings \u203A General")},
-        {{QStringLiteral("\u238B")},
+        {{keys(QKeySequence(Qt::Key_Escape))},
          QStringLiteral("Close the preview, then clear the search, then hide the shelf"),
          std::nullopt},
     };
@@ -101,32 +114,39 @@ QList<ShortcutRowModel> ShortcutsView::shelfRows(const AppSettings& settings)
 QList<ShortcutRowModel> ShortcutsView::selectionRows()
 {
     return {
-        {{QStringLiteral("\u2190"), QStringLiteral("\u2192")},
+        {{keys(QKeySequence(Qt::Key_Left)), keys(QKeySequence(Qt::Key_Right))},
          QStringLiteral("Move the selection along the shelf"),
          std::nullopt},
-        {{QStringLiteral("\u21A9")},
+        {{keys(QKeySequence(Qt::Key_Return))},
          QStringLiteral("Paste the selected item into the app you came from"),
          std::nullopt},
-        {{QStringLiteral("\u21E7\u21A9")}, QStringLiteral("Paste as plain text, dropping the styling"), std::nullopt},
-        {{QStringLiteral("Space")}, QStringLiteral("Toggle the large preview of the selected item"), std::nullopt},
-        {{QStringLiteral("\u23181"), ellipsis, QStringLiteral("\u23189")},
+        {{keys(QKeySequence(Qt::SHIFT | Qt::Key_Return))},
+         QStringLiteral("Paste as plain text, dropping the styling"),
+         std::nullopt},
+        {{keys(QKeySequence(Qt::Key_Space))},
+         QStringLiteral("Toggle the large preview of the selected item"),
+         std::nullopt},
+        // "Ctrl+1 … 9": the modifier once, so the row keeps to its column.
+        {{keys(QKeySequence(Qt::CTRL | Qt::Key_1)), {ellipsis}, keys(QKeySequence(Qt::Key_9))},
          QStringLiteral("Paste the first nine cards straight away"),
          std::nullopt},
-        {{QStringLiteral("\u232B")}, QStringLiteral("Delete the selected item from history"), std::nullopt},
+        {{keys(QKeySequence(Qt::Key_Backspace))},
+         QStringLiteral("Delete the selected item from history"),
+         std::nullopt},
     };
 }
 
 QList<ShortcutRowModel> ShortcutsView::searchRows()
 {
     return {
-        {{QStringLiteral("\u2318F")}, QStringLiteral("Focus the search field"), std::nullopt},
-        {{QStringLiteral("A"), ellipsis, QStringLiteral("Z")},
+        {{keys(QKeySequence(Qt::CTRL | Qt::Key_F))}, QStringLiteral("Focus the search field"), std::nullopt},
+        {{{QStringLiteral("A")}, {ellipsis}, {QStringLiteral("Z")}},
          QStringLiteral("Just start typing \u2014 the search field takes over"),
          std::nullopt},
-        {{QStringLiteral("type:")},
+        {{{QStringLiteral("type:")}},
          QStringLiteral("Filter by kind: type:text, type:image, type:link, type:file, type:color"),
          std::nullopt},
-        {{QStringLiteral("app:")}, QStringLiteral("Filter by source app: app:safari, app:xcode"), std::nullopt},
+        {{{QStringLiteral("app:")}}, QStringLiteral("Filter by source app: app:safari, app:xcode"), std::nullopt},
     };
 }
 
@@ -149,8 +169,10 @@ void ShortcutsView::rebuild()
     column->addWidget(group(QStringLiteral("Shelf"), shelfRows(m_settings)));
     column->addWidget(group(QStringLiteral("Selection & Paste"), selectionRows()));
     column->addWidget(group(QStringLiteral("Search"), searchRows()));
-    column->addWidget((new MainLabel(QStringLiteral("Copying is always \u2318C in the app you're working in \u2014 "
-                                                    "Kestrova records it in the background."),
+    column->addWidget((new MainLabel(QStringLiteral("Copying is always ") +
+                                         ShortcutDisplay::string(QKeySequence(Qt::CTRL | Qt::Key_C)) +
+                                         QStringLiteral(" in the app you're working in \u2014 "
+                                                        "Kestrova records it in the background."),
                                      11, QFont::Normal, MainLabel::Tone::secondary))
                           ->wrapping());
     column->addStretch(1);

@@ -7,13 +7,17 @@
 class AppSettings;
 class QVBoxLayout;
 
-// One row of the Shortcuts page: the key caps in order ("…" stands between
-// caps as plain text), what they do, and an optional smaller note.
+// One row of the Shortcuts page: its shortcuts in order, each the caps of its
+// keys ({"…"} stands between shortcuts as plain text), what they do, and an
+// optional smaller note.
 struct ShortcutRowModel {
-    QStringList keys;
+    QList<QStringList> keys;
     QString detail;
     std::optional<QString> note;
     bool operator==(const ShortcutRowModel&) const = default;
+
+    // The keys as they are read out: "Ctrl+1 … 9", "Left Right".
+    QString keysText() const;
 };
 
 // The Shortcuts page: a read-only reference of every key the shelf
@@ -24,9 +28,6 @@ class ShortcutsView : public QScrollArea {
   public:
     explicit ShortcutsView(AppSettings& settings, QWidget* parent = nullptr);
 
-    // The stored shortcut's symbols, or the default shortcut's when its key
-    // has no name: one key cap.
-    static QString shelfShortcut(const AppSettings& settings);
     static QList<ShortcutRowModel> shelfRows(const AppSettings& settings);
     static QList<ShortcutRowModel> selectionRows();
     static QList<ShortcutRowModel> searchRows();

@@ -80,7 +80,7 @@ WelcomeView::WelcomeView(MainWindowServices services, QWidget* parent)
 
     AppSettings& settings = m_services.settings;
     auto showShortcut = [this, &settings] {
-        m_shelfStep->setKeys({shelfShortcut(settings.hotkeyKeyCode(), settings.hotkeyModifiers())});
+        m_shelfStep->setKeys(ShortcutDisplay::keyCapsOrDefault(settings.hotkeyKeyCode(), settings.hotkeyModifiers()));
     };
     // The settings announce before they store: read them on the next turn.
     auto followShortcut = [this, showShortcut] { QTimer::singleShot(0, this, showShortcut); };
@@ -102,15 +102,6 @@ const QUrl& WelcomeView::documentationURL()
 {
     static const QUrl url = KestrovaConstants::documentationURL();
     return url;
-}
-
-QString WelcomeView::shelfShortcut(quint32 keyCode, quint32 carbonModifiers)
-{
-    const QString text = ShortcutDisplay::string(keyCode, carbonModifiers);
-    if (!text.isEmpty()) return text;
-    // A key without a name reads as the default shortcut, written as every
-    // other shortcut of this build is (Ctrl+Alt+V: "⌥⌘V").
-    return ShortcutDisplay::string(AppSettings::defaultHotkeyKeyCode, AppSettings::defaultHotkeyModifiers);
 }
 
 QString WelcomeView::accessibilityDetail(const AccessibilityStatus& status)
@@ -196,17 +187,17 @@ QWidget* WelcomeView::makeQuickStart()
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     const AppSettings& settings = m_services.settings;
-    m_shelfStep = new QuickStartStep(2, QStringLiteral("Open the shelf"),
-                                     QStringLiteral("The shelf slides up over whatever you're working in."),
-                                     {shelfShortcut(settings.hotkeyKeyCode(), settings.hotkeyModifiers())});
+    m_shelfStep = new QuickStartStep(
+        2, QStringLiteral("Open the shelf"), QStringLiteral("The shelf slides up over whatever you're working in."),
+        ShortcutDisplay::keyCapsOrDefault(settings.hotkeyKeyCode(), settings.hotkeyModifiers()));
     row->addWidget(new QuickStartStep(1, QStringLiteral("Copy anything"),
                                       QStringLiteral("Text, images, files, links, colors — Kestrova keeps every one."),
-                                      {QStringLiteral("⌘C")}),
+                                      ShortcutDisplay::keyCaps(QKeySequence(Qt::CTRL | Qt::Key_C))),
                    1);
     row->addWidget(m_shelfStep, 1);
     row->addWidget(new QuickStartStep(3, QStringLiteral("Press Return"),
                                       QStringLiteral("The item is pasted back into the app you came from."),
-                                      {QStringLiteral("↩")}),
+                                      ShortcutDisplay::keyCaps(QKeySequence(Qt::Key_Return))),
                    1);
     column->addLayout(row);
     return block;

@@ -26,9 +26,6 @@ class WelcomeView : public QScrollArea {
     explicit WelcomeView(MainWindowServices services, QWidget* parent = nullptr);
 
     static const QUrl& documentationURL();
-    // The shelf shortcut as key caps show it; the default shortcut's ("⌥⌘V") when
-    // the stored key has no name.
-    static QString shelfShortcut(quint32 keyCode, quint32 carbonModifiers);
     // The permission card's detail text for a status.
     static QString accessibilityDetail(const AccessibilityStatus& status);
 

@@ -37,13 +37,13 @@ QString CopyConfirmation::subtitle() const
     if (const auto* pasted = std::get_if<Pasted>(&m_value)) {
         return CardFormat::kindLabel(pasted->item.kind) + QStringLiteral(" · ") + CardFormat::metadata(pasted->item);
     }
-    return QStringLiteral("Press ⌘V to paste");
+    return QStringLiteral("Press Ctrl+V to paste");
 }
 
 QString CopyConfirmation::announcement() const
 {
     if (const auto* pasted = std::get_if<Pasted>(&m_value)) return pastedInto(*pasted);
-    const QString copied = QStringLiteral("Copied. Press Command V to paste.");
+    const QString copied = QStringLiteral("Copied. Press Control V to paste.");
     if (std::get<Copied>(m_value).accessibility.isGranted()) return copied;
     return copied + QStringLiteral(" Direct paste is off.");
 }

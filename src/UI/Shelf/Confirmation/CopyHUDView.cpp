@@ -1,17 +1,15 @@
 #include "UI/Shelf/Confirmation/CopyHUDView.h"
 
 #include "UI/Common/TimingCurves.h"
+#include "UI/Shelf/Confirmation/DirectPasteLinkButton.h"
 #include "UI/Shelf/Style/ShelfPalette.h"
 #include "UI/Shelf/Style/Theme.h"
 
 #include <QApplication>
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QTimer>
-#include <QToolTip>
 #include <QVariantAnimation>
 #include <algorithm>
 
@@ -23,7 +21,6 @@ constexpr int verticalPadding = 10;
 constexpr int pictureSpacing = 12;
 constexpr int rowSpacing = 2;
 constexpr int linkBlockTopPadding = 3;
-constexpr int chevronWidth = 5;
 
 QFont systemFont(int pixelSize, QFont::Weight weight)
 {
@@ -77,7 +74,7 @@ struct CopyHUDView::Layout {
     QString titleText, subtitleText;
     QStringList messageLines;
     QRect message;
-    QRect linkTitle, chevron, link;
+    QRect link;
 };
 
 const QColor& CopyHUDView::linkColor()
@@ -91,12 +88,21 @@ CopyHUDView::CopyHUDView(Options options, QWidget* parent)
 {
     setObjectName(QStringLiteral("CopyHUDView"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_AlwaysShowToolTips);
-    setMouseTracking(true);
-    // One element for assistive technologies, named by the title.
+    // For assistive technologies the card is named by its title and described
+    // by the lines under it; the link is a button inside it.
     setAccessibleName(m_options.confirmation.title());
-    setAccessibleDescription(m_options.confirmation.subtitle());
+    QString description = m_options.confirmation.subtitle();
+    if (m_link) {
+        if (m_link->message) description += u'\n' + *m_link->message;
+        m_linkButton =
+            new DirectPasteLinkButton(m_link->title, m_link->help.value_or(fallbackLinkHelp), Layout().linkFont, this);
+        connect(m_linkButton, &QAbstractButton::clicked, this, [this] {
+            if (m_options.onOpenDirectPasteHelp) m_options.onOpenDirectPasteHelp();
+        });
+    }
+    setAccessibleDescription(description);
     resize(sizeHint());
+    if (m_linkButton) m_linkButton->setGeometry(layout().link);
 }
 
 CopyHUDView::Layout CopyHUDView::layout() const
@@ -107,8 +113,8 @@ CopyHUDView::Layout CopyHUDView::layout() const
     l.titleText = m_options.confirmation.title();
     l.subtitleText = m_options.confirmation.subtitle();
 
-    const int linkTitleWidth = m_link ? linkMetrics.horizontalAdvance(m_link->title) : 0;
-    const int linkWidth = m_link ? linkTitleWidth + 2 + chevronWidth : 0;
+    const QSize linkSize = m_linkButton ? m_linkButton->sizeHint() : QSize();
+    const int linkWidth = linkSize.width();
     int column = wide ? wideColumn
                       : std::max({titleMetrics.horizontalAdvance(l.titleText),
                                   smallMetrics.horizontalAdvance(l.subtitleText), linkWidth});
@@ -142,9 +148,7 @@ CopyHUDView::Layout CopyHUDView::layout() const
             l.message = QRect(x, y, column, int(l.messageLines.size()) * smallMetrics.lineSpacing());
             y += l.message.height() + rowSpacing;
         }
-        l.linkTitle = QRect(x, y, linkTitleWidth, linkMetrics.height());
-        l.chevron = QRect(l.linkTitle.right() + 1 + 2, y + 1, chevronWidth, linkMetrics.height() - 1);
-        l.link = l.linkTitle.united(l.chevron);
+        l.link = QRect(QPoint(x, y), linkSize);
     }
     return l;
 }
@@ -195,12 +199,14 @@ void CopyHUDView::land()
     animate(m_stamped, 320, 260);
 }
 
+bool CopyHUDView::isLinkHovered() const
+{
+    return m_linkButton && m_linkButton->isHovered();
+}
+
 void CopyHUDView::setLinkHovered(bool hovered)
 {
-    if (hovered == m_isLinkHovered) return;
-    m_isLinkHovered = hovered;
-    setCursor(hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
+    if (m_linkButton) m_linkButton->setHovered(hovered);
 }
 
 void CopyHUDView::showEvent(QShowEvent* event)
@@ -212,41 +218,9 @@ void CopyHUDView::showEvent(QShowEvent* event)
 void CopyHUDView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_options.onLinkFrameChange) m_options.onLinkFrameChange(linkFrame());
-}
-
-void CopyHUDView::mouseMoveEvent(QMouseEvent* event)
-{
     const std::optional<QRect> link = linkFrame();
-    setLinkHovered(link && link->contains(event->position().toPoint()));
-}
-
-void CopyHUDView::leaveEvent(QEvent* event)
-{
-    setLinkHovered(false);
-    QWidget::leaveEvent(event);
-}
-
-void CopyHUDView::mouseReleaseEvent(QMouseEvent* event)
-{
-    const std::optional<QRect> link = linkFrame();
-    if (event->button() == Qt::LeftButton && link && link->contains(event->position().toPoint()) &&
-        m_options.onOpenDirectPasteHelp)
-        m_options.onOpenDirectPasteHelp();
-}
-
-bool CopyHUDView::event(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const std::optional<QRect> link = linkFrame();
-        if (link && link->contains(help->pos()))
-            QToolTip::showText(help->globalPos(), m_link->help.value_or(fallbackLinkHelp), this, *link);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(event);
+    if (m_linkButton && link) m_linkButton->setGeometry(*link);
+    if (m_options.onLinkFrameChange) m_options.onLinkFrameChange(link);
 }
 
 void CopyHUDView::paintEvent(QPaintEvent*)
@@ -280,25 +254,11 @@ void CopyHUDView::paintWords(QPainter& painter, const Layout& l) const
     painter.setFont(l.smallFont);
     painter.setPen(Theme::secondaryText());
     painter.drawText(l.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.subtitleText);
-    if (!m_link) return;
-
+    // The link draws itself, as a button.
     const int lineSpacing = QFontMetrics(l.smallFont).lineSpacing();
     for (qsizetype i = 0; i < l.messageLines.size(); ++i)
         painter.drawText(QRect(l.message.x(), l.message.y() + int(i) * lineSpacing, l.message.width(), lineSpacing),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.messageLines[i]);
-
-    QFont linkFont = l.linkFont;
-    linkFont.setUnderline(m_isLinkHovered);
-    painter.setFont(linkFont);
-    painter.setPen(linkColor());
-    painter.drawText(l.linkTitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_link->title);
-    // "chevron.right" at a small bold size.
-    const QPointF centre = QRectF(l.chevron).center();
-    QPainterPath chevron;
-    chevron.moveTo(centre.x() - 1.5, centre.y() - 3);
-    chevron.lineTo(centre.x() + 1.5, centre.y());
-    chevron.lineTo(centre.x() - 1.5, centre.y() + 3);
-    painter.strokePath(chevron, QPen(linkColor(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 void CopyHUDView::paintPicture(QPainter& painter, const QRect& frame) const

@@ -8,13 +8,14 @@
 #include <functional>
 #include <optional>
 
+class DirectPasteLinkButton;
 class QVariantAnimation;
 
 // The confirmation card's content: a dark rounded card with a small picture
 // on the left (a miniature card dropping into a tray, or into the icon of
 // the application pasted into, and a green check stamped on it) and two
 // lines of text on the right, optionally followed by the direct-paste link.
-// Painted; one view per shown card.
+// Painted, but for the link, a button of its own; one view per shown card.
 class CopyHUDView : public QWidget {
     Q_OBJECT
   public:
@@ -53,17 +54,15 @@ class CopyHUDView : public QWidget {
     // 0 before, 1 after; for tests and painting.
     double landedProgress() const { return m_landed; }
     double stampedProgress() const { return m_stamped; }
-    bool isLinkHovered() const { return m_isLinkHovered; }
+    bool isLinkHovered() const;
     void setLinkHovered(bool hovered);
+    // The link's button, or null when the card has no link.
+    DirectPasteLinkButton* linkButton() const { return m_linkButton; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
 
   private:
     struct Layout;
@@ -77,5 +76,5 @@ class CopyHUDView : public QWidget {
     double m_landed = 0;
     double m_stamped = 0;
     bool m_hasLandedStarted = false;
-    bool m_isLinkHovered = false;
+    DirectPasteLinkButton* m_linkButton = nullptr;
 };

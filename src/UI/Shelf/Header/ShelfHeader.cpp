@@ -2,6 +2,7 @@
 
 #include "Core/Store/HistoryStore.h"
 #include "Core/UpdaterService.h"
+#include "UI/Common/ShortcutDisplay.h"
 #include "UI/Common/SymbolGlyph.h"
 #include "UI/MainWindow/Window/MainWindowController.h"
 #include "UI/Shelf/Header/HeaderButtons.h"
@@ -26,7 +27,8 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
     m_searchToggle =
         new HeaderCircleButton(QStringLiteral("magnifyingglass"), 12, QFont::DemiBold, searchToggleBox, this);
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
-    m_searchToggle->setToolTip(QStringLiteral("Search (⌘F)"));
+    m_searchToggle->setToolTip(
+        QStringLiteral("Search (%1)").arg(ShortcutDisplay::string(QKeySequence(Qt::CTRL | Qt::Key_F))));
     m_searchToggle->setAccessibleName(QStringLiteral("Search"));
     connect(m_searchToggle, &QAbstractButton::clicked, this, &ShelfHeader::toggleSearch);
     setSearchHighlight(0);
