@@ -100,6 +100,7 @@ TEST_F(PanelControllerPasteTest, HandOverGoesOnOnceTheTargetIsInFrontAndWaitsAtM
         SCOPED_TRACE(c.name);
         workspace.terminatedProcesses.clear();
         workspace.activations.clear();
+        workspace.frontmost = editor(); // the shelf opens over the editor
         keystrokes.chordsRequested = 0;
         make(texts({"one"}));
         showAndSettle();
