@@ -123,7 +123,9 @@ TEST_F(PanelControllerPasteTest, HandOverGoesOnOnceTheTargetIsInFrontAndWaitsAtM
         }
         EXPECT_EQ(handOverAt, c.handOverAfterMs);
         EXPECT_EQ(keystrokes.chordsRequested, c.pastedInto ? 1 : 0);
-        if (c.editorQuit) EXPECT_TRUE(workspace.activations.isEmpty()) << "nothing to hand the keyboard back to";
+        if (c.editorQuit) {
+            EXPECT_TRUE(workspace.activations.isEmpty()) << "nothing to hand the keyboard back to";
+        }
         controller.reset();
     }
 }
