@@ -3,7 +3,11 @@
 bool Workspace::isActive(const RunningApplication& application)
 {
     const std::optional<RunningApplication> front = frontmostApplication();
-    if (!front) return false;
-    if (application.processIdentifier > 0) return front->processIdentifier == application.processIdentifier;
-    return application.window != 0 && front->window == application.window;
+    return front && isSameApplication(application, *front);
+}
+
+bool Workspace::isSameApplication(const RunningApplication& application, const RunningApplication& candidate)
+{
+    if (application.processIdentifier > 0) return candidate.processIdentifier == application.processIdentifier;
+    return application.window != 0 && candidate.window == application.window;
 }

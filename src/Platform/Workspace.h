@@ -50,4 +50,6 @@ class Workspace {
 
     // The frontmost application is this one (same process, else same window).
     bool isActive(const RunningApplication& application);
+    // The candidate is this application: same process, else same window.
+    static bool isSameApplication(const RunningApplication& application, const RunningApplication& candidate);
 };

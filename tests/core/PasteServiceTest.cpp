@@ -496,23 +496,69 @@ TEST_F(PasteServiceTest, TargetChoice)
     }
 }
 
-TEST_F(PasteServiceTest, KeystrokeFollowsAfterTheDelay)
+// The keystroke waits for the target to come forward, and no longer than
+// the delay: it goes to whatever has the focus by then.
+TEST_F(PasteServiceTest, KeystrokeFollowsOnceTheTargetIsInFrontOrAfterTheDelay)
 {
+    struct Case {
+        const char* name;
+        std::optional<RunningApplication> frontmost;
+        bool activationChangesFrontmost;
+        // Activations announced, each after the time given.
+        QList<std::pair<int, RunningApplication>> announced;
+        int expectedAfterMs;
+    };
+    const Case cases[] = {
+        {"already in front: on the next turn", editor, true, {}, 0},
+        {"comes forward when asked: on the next turn", browser, true, {}, 0},
+        {"comes forward 30 ms later", browser, false, {{30, editor}}, 30},
+        {"another application comes forward first", browser, false, {{10, browser}, {20, editor}}, 20},
+        {"never comes forward: after the delay", browser, false, {}, PasteService::keystrokeDelayMs},
+        {"comes forward too late: after the delay", browser, false, {{200, editor}}, PasteService::keystrokeDelayMs},
+    };
     ClipboardItem item = makeItem(ItemKind::text);
     item.plainText = QStringLiteral("x");
-    EXPECT_EQ(service->paste(item, false, editor), PasteOutcome::pasted(editor));
-    EXPECT_EQ(keystrokes.chordsRequested, 0);
-    scheduler.advance(PasteService::keystrokeDelayMs - 1);
-    EXPECT_EQ(keystrokes.chordsRequested, 0);
-    scheduler.advance(1);
-    EXPECT_EQ(keystrokes.chordsRequested, 1);
-    EXPECT_EQ(PasteService::keystrokeDelayMs, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace.frontmost = c.frontmost;
+        workspace.activationChangesFrontmost = c.activationChangesFrontmost;
+        keystrokes.chordsRequested = 0;
+        const qint64 start = scheduler.elapsedMs();
+        EXPECT_EQ(service->paste(item, false, editor), PasteOutcome::pasted(editor));
+        EXPECT_EQ(keystrokes.chordsRequested, 0) << "never during the paste itself";
+        std::optional<qint64> sentAfter;
+        auto note = [&] {
+            if (!sentAfter && keystrokes.chordsRequested > 0) sentAfter = scheduler.elapsedMs() - start;
+        };
+        scheduler.runDue();
+        note();
+        for (const auto& [afterMs, application] : c.announced) {
+            for (qint64 now = scheduler.elapsedMs() - start; now < afterMs; ++now) {
+                scheduler.advance(1);
+                note();
+            }
+            emit activations.didActivateApplication(application);
+            scheduler.runDue();
+            note();
+        }
+        for (int i = 0; i < 400; ++i) {
+            scheduler.advance(1);
+            note();
+        }
+        EXPECT_EQ(keystrokes.chordsRequested, 1) << "once";
+        EXPECT_EQ(sentAfter, c.expectedAfterMs);
+    }
 
     // A service that goes away takes its pending keystroke with it.
+    workspace.frontmost = browser;
+    workspace.activationChangesFrontmost = false;
+    keystrokes.chordsRequested = 0;
     service->paste(item, false, editor);
     service.reset();
+    emit activations.didActivateApplication(editor);
     scheduler.advance(PasteService::keystrokeDelayMs);
-    EXPECT_EQ(keystrokes.chordsRequested, 1);
+    EXPECT_EQ(keystrokes.chordsRequested, 0);
+    EXPECT_EQ(PasteService::keystrokeDelayMs, 120);
 }
 
 TEST_F(PasteServiceTest, KeystrokeFailuresAreLogged)

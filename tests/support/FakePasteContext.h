@@ -9,6 +9,7 @@
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/ManualScheduler.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
+#include "Platform/WorkspaceNotificationCenter.h"
 
 struct FakePasteContext {
     FakeWorkspace workspace;
@@ -17,9 +18,19 @@ struct FakePasteContext {
     FakeCodeIdentity identity;
     MemoryUserDefaults defaults;
     ManualScheduler scheduler;
+    // Where the test announces that an application came forward.
+    WorkspaceNotificationCenter activations;
 
     PasteContext context(Pasteboard& pasteboard, const QString& imagesFolder)
     {
-        return PasteContext{pasteboard, workspace, keystrokes, trust, identity, defaults, scheduler, imagesFolder};
+        return PasteContext{.pasteboard = pasteboard,
+                            .workspace = workspace,
+                            .keystrokes = keystrokes,
+                            .trust = trust,
+                            .codeIdentity = identity,
+                            .defaults = defaults,
+                            .scheduler = scheduler,
+                            .imagesFolder = imagesFolder,
+                            .activations = activations};
     }
 };

@@ -107,6 +107,38 @@ TEST_F(MainMenuBarTest, WindowItemsCloseAndMinimiseTheActiveWindow)
     EXPECT_TRUE(controller->wasClosedByUser());
 }
 
+// Keys held down before the window came forward repeat into it: they neither
+// close nor minimise it. A chord pressed in it does.
+TEST_F(MainMenuBarTest, AChordHeldFromBeforeTheWindowCameForwardLeavesItOpen)
+{
+    QWidget* window = controller->window();
+    for (const Qt::Key key : {Qt::Key_W, Qt::Key_M}) {
+        controller->show(MainTab::welcome);
+        QApplication::setActiveWindow(window);
+        // The repeated press of a held Ctrl+W: W comes with Ctrl down, Ctrl's
+        // own press went to another window.
+        QTest::simulateEvent(window, true, key, Qt::ControlModifier, QString(), false);
+        QTest::simulateEvent(window, false, key, Qt::ControlModifier, QString(), false);
+        EXPECT_TRUE(window->isVisible()) << key;
+        EXPECT_FALSE(window->isMinimized()) << key;
+    }
+    // Ctrl released and pressed again: that Ctrl+W is the user's.
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+
+    // A new activation forgets a Ctrl pressed before it.
+    controller->show(MainTab::welcome);
+    QApplication::setActiveWindow(window);
+    QTest::keyPress(window, Qt::Key_Control);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(window);
+    QTest::simulateEvent(window, true, Qt::Key_W, Qt::ControlModifier, QString(), false);
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyRelease(window, Qt::Key_Control);
+}
+
 TEST_F(MainMenuBarTest, TheWindowMenuListsTheOpenWindowsAndBringsOneBack)
 {
     QWidget* window = controller->window();

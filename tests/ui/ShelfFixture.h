@@ -70,8 +70,15 @@ class ShelfFixture : public HistoryStoreFixture {
     {
         seed(items);
         open();
-        pasteService = std::make_unique<PasteService>(
-            PasteContext{pasteboard, workspace, keystrokes, trust, codeIdentity, defaults, scheduler, imagesDir()});
+        pasteService = std::make_unique<PasteService>(PasteContext{.pasteboard = pasteboard,
+                                                                   .workspace = workspace,
+                                                                   .keystrokes = keystrokes,
+                                                                   .trust = trust,
+                                                                   .codeIdentity = codeIdentity,
+                                                                   .defaults = defaults,
+                                                                   .scheduler = scheduler,
+                                                                   .imagesFolder = imagesDir(),
+                                                                   .activations = workspaceNotifications});
         controller = std::make_unique<PanelController>(
             *store, settings,
             PanelController::Platform{.workspace = workspace,

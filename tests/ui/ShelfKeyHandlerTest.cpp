@@ -84,6 +84,11 @@ class ShelfKeyHandlerTest : public ShelfFixture {
 TEST_F(ShelfKeyHandlerTest, ReturnPastesTheSelectionOnceShiftReturnAsPlainTextAndNothingWhenNothingIsVisible)
 {
     open({"one", "two", "three"});
+    // The shelf has the keyboard and the editor is slow to come forward: the
+    // hand-over lasts its whole delay.
+    workspace.frontmost = RunningApplication{workspace.ownProcessIdentifier, QStringLiteral("local.kestrova"),
+                                             QStringLiteral("Kestrova"), 0};
+    workspace.activationChangesFrontmost = false;
     EXPECT_TRUE(press(Qt::Key_Right));
     EXPECT_TRUE(press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     // A second Return and the key's repeats during the slide-down paste
@@ -98,6 +103,8 @@ TEST_F(ShelfKeyHandlerTest, ReturnPastesTheSelectionOnceShiftReturnAsPlainTextAn
     EXPECT_EQ(pasteboard.writeCount(), 1);
     EXPECT_EQ(keystrokes.chordsRequested, 1);
     EXPECT_FALSE(controller->isPasteInFlight());
+    workspace.frontmost = editor();
+    workspace.activationChangesFrontmost = true;
 
     // Shelf back: a held Return's repeats never paste, whatever the timing.
     reopen();

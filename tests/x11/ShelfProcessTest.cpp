@@ -138,6 +138,27 @@ TEST_F(ShelfProcessTest, TheShelfBroughtBackDuringItsSlideDownStillPastesIntoThe
     EXPECT_EQ(nextPaste().text, QStringLiteral("only copy")) << kestrova->output().toStdString();
 }
 
+// The application the shelf was opened over quits while the shelf is up;
+// another stays. Return pastes into that one once the shelf has let the
+// keyboard go, and the confirmation names it.
+TEST_F(ShelfProcessTest, AfterTheApplicationBelowQuitsReturnPastesIntoTheOneNowInFrontAndNamesIt)
+{
+    copy(QStringLiteral("only copy"));
+    RunningProgram stays(helper("paste_target"),
+                         {QStringLiteral("--read-clipboard"), QStringLiteral("--class"), QStringLiteral("Stays")});
+    ASSERT_FALSE(stays.waitForLine(QStringLiteral("READY")).isEmpty());
+    startTarget();
+
+    ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
+    target->stop();
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    const QString line = stays.waitForLine(QStringLiteral("PASTE "), 10000);
+    EXPECT_EQ(QUrl::fromPercentEncoding(line.section(u' ', 2, 2).toLatin1()), QStringLiteral("only copy"))
+        << kestrova->output().toStdString();
+    EXPECT_TRUE(kestrova->waitForLog(QStringLiteral("[Kestrova] announce: Pasted into Stays")))
+        << kestrova->output().toStdString();
+}
+
 // The window manager's own ways with windows (Alt+drag, its window menu,
 // Alt+F4) must not move the shelf or close it behind its controller's back.
 TEST_F(ShelfProcessTest, TheWindowManagerCannotMoveTheShelfAndItsCloseIsAHide)

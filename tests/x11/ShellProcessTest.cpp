@@ -134,6 +134,33 @@ TEST(ShellProcessTest, ASavedShortcutWithShiftAloneIsNeverGrabbed)
     EXPECT_TRUE(windowIsMapped(server, shelfName)) << kestrova.output().toStdString();
 }
 
+// Ctrl+W held down (as a tool leaves it when it fails halfway through the
+// chord) repeats into whatever window comes forward: the main window opened
+// meanwhile stays open, and the program stays a regular application.
+TEST(ShellProcessTest, AHeldCtrlWDoesNotCloseTheMainWindowOpenedMeanwhile)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.isRunning());
+    KestrovaHome home;
+    KestrovaProcess kestrova(home, server.displayName());
+    ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
+    ASSERT_TRUE(pressIn(server, programName, QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(kestrova.waitForLog(windowClosed)) << kestrova.output().toStdString();
+
+    ASSERT_TRUE(server.xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+w")}));
+    KestrovaProcess second(home, server.displayName()); // asks the running one to open its window
+    EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
+    EXPECT_TRUE(kestrova.waitForLogAfter(windowClosed, launched)) << kestrova.output().toStdString();
+    // Two seconds: long enough for the key to repeat many times over.
+    EXPECT_FALSE(kestrova.waitForLogAfter(launched, windowClosed, 2000)) << kestrova.output().toStdString();
+    EXPECT_TRUE(windowIsVisible(server, programName));
+    ASSERT_TRUE(server.xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+w")}));
+
+    // A press of its own still closes it.
+    ASSERT_TRUE(pressIn(server, programName, QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(kestrova.waitForLogAfter(launched, windowClosed)) << kestrova.output().toStdString();
+}
+
 // The application menu's keys work while the shelf has the keyboard, not
 // only in the main window that carries the menu bar.
 TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace X11TestSupport;
 
@@ -130,6 +133,18 @@ TEST_F(X11WorkspaceTest, TerminationIsJudgedByProcessOrWindow)
     EXPECT_TRUE(waitUntil([&] { return workspace->isTerminated(anonymous); }));
     EXPECT_FALSE(workspace->activate(anonymous)); // nothing left to activate
     EXPECT_FALSE(workspace->openSystemSettings(QUrl(QStringLiteral("settings://accessibility"))));
+
+    // Exited but not yet reaped by its parent: kill(0) still answers, yet
+    // nothing runs there any more.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0); // leaves it unreaped
+    ASSERT_EQ(::kill(child, 0), 0);
+    EXPECT_TRUE(workspace->isTerminated(RunningApplication{child, std::nullopt, std::nullopt, 0}));
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(workspace->isTerminated(RunningApplication{::getpid(), std::nullopt, std::nullopt, 0}));
 }
 
 TEST_F(X11WorkspaceTest, AWindowKeptInPlaceCannotBeMovedResizedOrMaximisedButCanBeClosed)

@@ -3,6 +3,7 @@
 #include "Core/AppNotifications.h"
 #include "Core/Log.h"
 #include "Core/Models/UuidText.h"
+#include "Core/Paste/ActivationWait.h"
 #include "Core/Paste/PasteboardWriter.h"
 #include "Core/Scheduler.h"
 #include "Platform/KeystrokeSender.h"
@@ -79,7 +80,11 @@ PasteOutcome PasteService::paste(const ClipboardItem& item, bool plainText,
     }
 
     // Sent to whatever has the focus by then, like a key the user presses.
-    m_context.scheduler.schedule(keystrokeDelayMs, &m_lifetime, [this] { sendKeystroke(); });
+    const RunningApplication chosen = *target;
+    ActivationWait::start(
+        {m_context.workspace, m_context.activations, m_context.scheduler},
+        [chosen](const RunningApplication& front) { return Workspace::isSameApplication(chosen, front); },
+        keystrokeDelayMs, &m_lifetime, [this] { sendKeystroke(); });
     return PasteOutcome::pasted(*target);
 }
 

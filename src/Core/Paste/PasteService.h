@@ -3,6 +3,7 @@
 #include "Core/Paste/AccessibilityBookkeeping.h"
 #include "Core/Paste/AccessibilityStatus.h"
 #include "Core/Paste/PasteOutcome.h"
+#include "Platform/WorkspaceNotificationCenter.h"
 
 #include <QObject>
 #include <QString>
@@ -36,6 +37,9 @@ struct PasteContext {
     // none when that cannot be had: HistoryStore::completeItem. Without it an
     // abridged item is never written.
     std::function<std::optional<ClipboardItem>(const ClipboardItem&)> completeItem = {};
+    // Tells when the target has come forward, so the keystroke need not
+    // wait out its whole delay.
+    WorkspaceNotificationCenter& activations = WorkspaceNotificationCenter::shared();
 };
 
 // Brings an item back: puts it on the clipboard and, for a paste, sends the
@@ -49,7 +53,8 @@ class PasteService {
     using PasteOutcome = ::PasteOutcome;
 
     // Between the paste and its keystroke: time for the target to come
-    // forward and take the keyboard focus.
+    // forward and take the keyboard focus. The keystroke goes as soon as the
+    // target is the active application; this is the most it waits.
     static constexpr int keystrokeDelayMs = 120;
 
     explicit PasteService(PasteContext context);
@@ -68,8 +73,9 @@ class PasteService {
     // write, then: choose the target (targetApp while it runs and is not
     // Kestrova, else the frontmost application unless that is Kestrova),
     // bring it forward when it is not active, and check the accessibility
-    // status; when all is well, schedule the keystroke keystrokeDelayMs from
-    // now. Returns at once; posts no notification.
+    // status; when all is well, send the keystroke once the target is active
+    // (on a later turn), or keystrokeDelayMs from now at the latest. Returns
+    // at once; posts no notification.
     PasteOutcome paste(const ClipboardItem& item, bool plainText, const std::optional<RunningApplication>& targetApp);
 
     // Read afresh on every call (from the context's defaults, or the given ones).

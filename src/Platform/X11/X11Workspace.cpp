@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +11,20 @@
 namespace {
 const QString ownIdentifier = QStringLiteral("local.kestrova");
 const QString ownName = QStringLiteral("Kestrova");
+
+// A process that has exited but not yet been reaped by its parent still
+// answers kill(0): /proc says it is a zombie ('Z') or dead ('X').
+bool hasExited(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    // "pid (name) state ...": the name may hold spaces and parentheses.
+    const QByteArray line = stat.read(4096);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size()) return false;
+    const char state = line.at(close + 2);
+    return state == 'Z' || state == 'X';
+}
 
 QString utf8Property(XcbClient& x, xcb_window_t window, const QByteArray& name)
 {
@@ -181,7 +196,9 @@ bool X11Workspace::isTerminated(const RunningApplication& application)
     // kill(0) and kill(-1) would ask about process groups: a window without
     // a process id is judged by its window.
     if (application.processIdentifier > 0) {
-        return ::kill(pid_t(application.processIdentifier), 0) != 0 && errno == ESRCH;
+        const auto pid = pid_t(application.processIdentifier);
+        if (::kill(pid, 0) != 0) return errno == ESRCH;
+        return hasExited(pid);
     }
     return !m_x.windowExists(xcb_window_t(application.window));
 }

@@ -1,6 +1,7 @@
 #include "UI/MainWindow/Window/MainMenuBar.h"
 
 #include "UI/Common/SymbolShortcutMenu.h"
+#include "UI/MainWindow/Window/FreshChordGuard.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -82,12 +83,19 @@ MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m
 
     m_windowMenu = new SymbolShortcutMenu(QStringLiteral("Window"), this);
     addMenu(m_windowMenu);
-    m_windowMenu->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, [] {
+    QAction* close = m_windowMenu->addAction(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, [] {
         if (QWidget* active = QApplication::activeWindow()) active->close();
     });
-    m_windowMenu->addAction(QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, [] {
-        if (QWidget* active = QApplication::activeWindow()) active->showMinimized();
-    });
+    QAction* minimize =
+        m_windowMenu->addAction(QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, [] {
+            if (QWidget* active = QApplication::activeWindow()) active->showMinimized();
+        });
+    // One press acts on one window, and only on the window it was pressed in.
+    close->setAutoRepeat(false);
+    minimize->setAutoRepeat(false);
+    auto* guard = new FreshChordGuard(this);
+    guard->guard(close);
+    guard->guard(minimize);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MainMenuBar::refreshWindowList);
 }
 

@@ -1,10 +1,12 @@
 #include "UI/Shelf/Cards/CardDragData.h"
 
+#include "Core/GraphemeBreaks.h"
 #include "Core/Store/ImageStorage.h"
 #include "UI/Shelf/Cards/CardFormat.h"
 #include "UI/Shelf/Pinboards/PinboardDrop.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace CardDragData {
@@ -66,6 +68,32 @@ CardMimeData* make(const ClipboardItem& item, const QString& imagesDirectory)
     case ItemKind::text: data->setText(textOf(item)); break;
     }
     return data;
+}
+
+QString suggestedDragName(const ClipboardItem& item)
+{
+    switch (item.kind) {
+    case ItemKind::image: return item.imageFileName.value_or(QStringLiteral("Image.png"));
+    case ItemKind::link: return CardFormat::host(item).value_or(QStringLiteral("Link"));
+    case ItemKind::file: {
+        if (item.fileURLPaths.isEmpty()) return QStringLiteral("File");
+        // The last component, as a file URL reads it: a folder's path may
+        // end in a slash; the root is its own last component.
+        QString path = QUrl::fromLocalFile(item.fileURLPaths.first()).path();
+        while (path.size() > 1 && path.endsWith(u'/'))
+            path.chop(1);
+        return path == QStringLiteral("/") ? path : QFileInfo(path).fileName();
+    }
+    case ItemKind::color: return item.colorHex.value_or(QStringLiteral("Color"));
+    case ItemKind::text:
+    case ItemKind::richText: {
+        if (!item.plainText) return QStringLiteral("Text");
+        GraphemeBreaks& breaks = GraphemeBreaks::forThisThread();
+        breaks.setText(*item.plainText);
+        return item.plainText->left(breaks.prefix(suggestedNameCharacters).length);
+    }
+    }
+    return QStringLiteral("Text");
 }
 
 } // namespace CardDragData

@@ -13,4 +13,13 @@ namespace CardDragData {
 // Image files are looked up in `imagesDirectory`.
 CardMimeData* make(const ClipboardItem& item, const QString& imagesDirectory);
 
+// The most characters (grapheme clusters) of a text a suggested name keeps.
+inline constexpr qsizetype suggestedNameCharacters = 40;
+
+// The file name suggested for the dragged content, by kind: the image's file
+// name, the link's host, the file's name, the colour's hex text, the start of
+// a text; a word for the kind when the item has none of these. It follows
+// the kind even where the content fell back to text.
+QString suggestedDragName(const ClipboardItem& item);
+
 } // namespace CardDragData

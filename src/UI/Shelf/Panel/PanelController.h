@@ -68,7 +68,10 @@ class PanelController : public QObject {
         Announcer& announcer = LoggingAnnouncer::shared();
     };
 
-    // From the paste request to the paste service's call.
+    // From the paste request to the paste service's call, at most: it goes
+    // on as soon as the application pasted into is in front. When that
+    // application has quit, the wait for the next one starts only once the
+    // shelf is gone, so it may last the slide as well.
     static constexpr int pasteHandOverMs = 150;
     // From the paste to its confirmation card.
     static constexpr int confirmationDelayMs = 120;
@@ -134,9 +137,9 @@ class PanelController : public QObject {
     // Where the pointer is, in global coordinates.
     QPoint pointerLocation() const { return m_platform.screens().pointer; }
 
-    // Hides the shelf, then 0.15 s later hands the item to the paste
-    // service for the application the shelf was opened over, and confirms
-    // the outcome. A request while one is under way is dropped. Without
+    // Hides the shelf, then, once the application the shelf was opened over
+    // is in front again (0.15 s at most), hands the item to the paste
+    // service for it, and confirms the outcome. A request while one is under way is dropped. Without
     // plainText the plain-text setting decides.
     void paste(const ClipboardItem& item, bool plainText);
     void paste(const ClipboardItem& item);

@@ -1,4 +1,5 @@
 // PanelController: the paste flow and its confirmations.
+#include "Core/Paste/ActivationWait.h"
 #include "Core/Paste/PasteService.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Shelf/Confirmation/CopyConfirmation.h"
@@ -42,13 +43,36 @@ void PanelController::paste(const ClipboardItem& item, bool plainText)
         return;
     }
     QPointer<PanelController> self(this);
-    m_platform.scheduler.schedule(pasteHandOverMs, service->lifetime(),
-                                  [service, item, plainText, target, screen, self] {
-                                      const PasteOutcome outcome = service->paste(item, plainText, target);
-                                      if (!self) return;
-                                      self->m_pasteInFlight = false;
-                                      self->confirm(outcome, item, target, screen);
-                                  });
+    auto handOver = [service, item, plainText, target, screen, self] {
+        const PasteOutcome outcome = service->paste(item, plainText, target);
+        if (!self) return;
+        self->m_pasteInFlight = false;
+        self->confirm(outcome, item, target, screen);
+    };
+
+    // The hand-over lasts until the application to paste into is in front,
+    // and no longer than the design's delay. It runs even when this
+    // controller is gone by then.
+    Workspace& workspace = m_platform.workspace;
+    const ActivationWait::Environment environment{workspace, m_platform.workspaceNotifications, m_platform.scheduler};
+    const qint64 own = workspace.currentProcessIdentifier();
+    if (target && target->processIdentifier != own && !workspace.isTerminated(*target)) {
+        // The shelf keeps the keyboard while it slides away: it hands the
+        // keyboard back to the application it was opened over at once.
+        if (!workspace.isActive(*target)) workspace.activate(*target);
+        const RunningApplication cameFrom = *target;
+        ActivationWait::start(
+            environment,
+            [cameFrom](const RunningApplication& front) { return Workspace::isSameApplication(cameFrom, front); },
+            pasteHandOverMs, service->lifetime(), std::move(handOver));
+    } else {
+        // That application has quit (or there was none): the paste goes to
+        // whichever application the window manager puts in front once the
+        // shelf is gone and has let the keyboard go.
+        ActivationWait::start(
+            environment, [own](const RunningApplication& front) { return front.processIdentifier != own; },
+            slideDurationMs + pasteHandOverMs, service->lifetime(), std::move(handOver));
+    }
 }
 
 void PanelController::confirm(const PasteOutcome& outcome, const ClipboardItem& item,
