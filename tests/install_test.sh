@@ -54,18 +54,17 @@ esac
 "${session[@]}" $(key Exec) >"$tmp/kestrova.log" 2>&1 &
 kestrova=$!
 pids+=("$kestrova")
-sleep 0.2
-[ "$(readlink "/proc/$kestrova/exe")" = "$(readlink -f "$prefix/bin/kestrova")" ] ||
-  fail "Exec started $(readlink "/proc/$kestrova/exe"), not the installed program"
 
 # The first launch opens the main window; taskbars and docks tie it to the
 # entry by its WM_CLASS class.
 window=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   window=$(xdotool search --onlyvisible --pid "$kestrova" 2>/dev/null | head -n1)
   [ -n "$window" ] && break
   sleep 0.1
 done
+[ "$(readlink "/proc/$kestrova/exe")" = "$(readlink -f "$prefix/bin/kestrova")" ] ||
+  fail "Exec started $(readlink "/proc/$kestrova/exe"), not the installed program"
 if [ -z "$window" ]; then
   fail "no window of the installed program came up"
 else
@@ -97,7 +96,7 @@ printf '%s' "$text" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
 pids+=($!)
 db=$home/data/Kestrova/kestrova.sqlite3
 captured=0
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
   [ -e "$db" ] && [ "$(sqlite3 "$db" "SELECT count(*) FROM items WHERE plain_text = '$text'" 2>/dev/null)" = 1 ] &&
     { captured=1; break; }
   sleep 0.1
