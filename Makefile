@@ -1,5 +1,6 @@
 # Kestrova: `make run` and `make test` set everything up on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 BUILD := build
 ASAN_BUILD := build-asan
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 300
@@ -7,7 +8,7 @@ CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 300
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build build-asan run test test-release test-asan bench format clean
+.PHONY: all deps build build-asan run install test test-release test-asan bench format clean
 
 all: build
 
@@ -24,6 +25,10 @@ build-asan: deps
 
 run: build
 	@scripts/run.sh $(BUILD)/src/kestrova
+
+# bin/kestrova, its desktop entry and its icon under PREFIX (DESTDIR is honoured).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test-release: build
 	@scripts/with-xvfb.sh ctest --test-dir $(BUILD) $(CTEST_FLAGS)

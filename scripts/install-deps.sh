@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 libicu-dev zlib1g-dev
   libx11-dev libxcb1-dev libxtst-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox trayer xclip xdotool x11-utils
+  xvfb xauth openbox trayer xclip xdotool x11-utils desktop-file-utils
   adwaita-icon-theme fonts-dejavu-core imagemagick
   dbus at-spi2-core python3-pyatspi
 )

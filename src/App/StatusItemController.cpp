@@ -1,5 +1,6 @@
 #include "App/StatusItemController.h"
 
+#include "App/AppIcon.h"
 #include "Core/Log.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Common/SymbolShortcutMenu.h"
@@ -9,8 +10,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -27,25 +26,7 @@ void run(const std::function<void()>& action)
 
 QIcon StatusItemController::statusItemImage()
 {
-    const QIcon themed = QIcon::fromTheme(QStringLiteral("edit-paste"));
-    return themed.isNull() ? QIcon(drawnStatusItemImage()) : themed;
-}
-
-QPixmap StatusItemController::drawnStatusItemImage()
-{
-    // A 16-point clipboard at twice the pixels: the board and its clip,
-    // outlined. White, for the dark panels most desktops have.
-    constexpr int scale = 2;
-    QPixmap pixmap(16 * scale, 16 * scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    painter.setPen(QPen(Qt::white, 1.25));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(3.5, 2.5, 9, 11), 2, 2);
-    painter.drawRoundedRect(QRectF(6, 1.5, 4, 3), 1.25, 1.25);
-    return pixmap;
+    return AppIcon::icon();
 }
 
 StatusItemController::StatusItemController(AppSettings& settings, Actions actions, bool showIcon, QObject* parent)

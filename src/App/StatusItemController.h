@@ -3,7 +3,6 @@
 
 #include <QIcon>
 #include <QObject>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -53,10 +52,8 @@ class StatusItemController : public QObject {
     void togglePauseHistory();
     void fixAccessibility();
 
-    // The theme's paste icon, else drawnStatusItemImage().
+    // Kestrova's own icon, the one its windows show too (AppIcon).
     static QIcon statusItemImage();
-    // A clipboard outline on a 16-point square, at twice the pixels.
-    static QPixmap drawnStatusItemImage();
 
     // Wraps at spaces into lines of at most noteLineLength characters; a
     // longer word stands alone.

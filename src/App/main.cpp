@@ -1,5 +1,6 @@
 #include "App/AlertPresenter.h"
 #include "App/AppDelegate.h"
+#include "App/AppIcon.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
 #include "App/SmokeRunner.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    // Every window's icon. The application name above is the WM_CLASS class
+    // Qt gives the windows, which the desktop entry names as StartupWMClass.
+    QApplication::setWindowIcon(AppIcon::icon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;

@@ -1,12 +1,19 @@
 #include "App/StatusItemController.h"
+#include "App/AppIcon.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "UI/Common/SymbolShortcutMenu.h"
 #include "support/LogCapture.h"
 
 #include <QAction>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,29 +94,52 @@ TEST_F(StatusItemControllerTest, WithoutATrayTheMissingEntryIsLoggedAndTheMenuIs
     EXPECT_FALSE(trayless.menu()->actions().isEmpty());
 }
 
-TEST(StatusItemImageTest, TheDrawnClipboardIsABoardAndAClipOnASixteenPointSquare)
+// Kestrova's icon is the theme's "local.kestrova" where an installation put
+// it, else the one built in; the tray shows the same icon as the windows.
+TEST_F(StatusItemControllerTest, TheTrayShowsTheThemesKestrovaIconWhenInstalledElseTheBuiltInOne)
 {
-    const QImage image = StatusItemController::drawnStatusItemImage().toImage();
-    ASSERT_EQ(image.size(), QSize(32, 32)); // two pixels a point
-    const auto inked = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 128; };
-    struct Probe {
-        int x, y; // pixels, from the top left
-        bool ink;
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QTemporaryDir installed;
+    ASSERT_TRUE(installed.isValid());
+    const QString apps = installed.path() + QStringLiteral("/hicolor/scalable/apps");
+    QDir().mkpath(apps);
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write(installed.path() + QStringLiteral("/hicolor/index.theme"),
+          "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+          "[scalable/apps]\nSize=128\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    // An installed icon that cannot be mistaken for the built-in one.
+    write(
+        apps + QStringLiteral("/local.kestrova.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#ff0000"/></svg>)");
+    QTemporaryDir empty;
+
+    // A corner of the built-in icon's board, clear of the clip and the letter.
+    const auto boardColour = [](const QIcon& icon) { return QColor(icon.pixmap(64, 64).toImage().pixel(10, 50)); };
+    const QColor builtIn = boardColour(AppIcon::bundled());
+    ASSERT_GT(builtIn.blue(), builtIn.red()) << "the built-in icon is the indigo-to-violet board";
+
+    struct Case {
         const char* what;
+        QString searchPath;
+        QColor expected;
     };
-    const Probe probes[] = {
-        {7, 16, true, "board, left side (x 3.5)"},
-        {24, 16, true, "board, right side (x 12.5)"},
-        {16, 27, true, "board, bottom (13.5 down)"},
-        {16, 16, false, "inside the board"},
-        {16, 3, true, "clip, top (1.5 down)"},
-        {12, 6, true, "clip, left side (x 6)"},
-        {2, 16, false, "left of the board"},
-        {16, 30, false, "below the board"},
-        {16, 0, false, "above the clip"},
-    };
-    for (const Probe& probe : probes)
-        EXPECT_EQ(inked(probe.x, probe.y), probe.ink) << probe.what;
+    const Case cases[] = {{"installed in the theme", installed.path(), QColor(255, 0, 0)},
+                          {"in no theme", empty.path(), builtIn}};
+    for (const Case& c : cases) {
+        QIcon::setThemeSearchPaths({c.searchPath});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        EXPECT_EQ(boardColour(AppIcon::icon()), c.expected) << c.what;
+        EXPECT_EQ(boardColour(StatusItemController::statusItemImage()), c.expected) << c.what;
+        StatusItemController tray(settings, {}, true);
+        EXPECT_EQ(boardColour(tray.statusItem()->icon()), c.expected) << c.what;
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 TEST_F(StatusItemControllerTest, AccessibilityItemsFollowTheStatusEachTimeTheMenuOpens)
