@@ -132,13 +132,14 @@ void BM_CardRailScreenPaint(benchmark::State& state)
 }
 BENCHMARK(BM_CardRailScreenPaint)->ArgName("pixel_ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The scroll through 1,000 image cards, in a fresh process (below).
+// The scroll through range(0) image cards, in a fresh process (below).
 void BM_CardScrollMemory(benchmark::State& state)
 {
     QRegularExpressionMatch match;
     for (auto _ : state) {
         QProcess probe;
-        probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--card-scroll-memory-probe")});
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--card-scroll-memory-probe"), QString::number(state.range(0))});
         probe.waitForFinished(-1);
         match = QRegularExpression(QStringLiteral("idle_rss_kb=(\\d+) final_rss_kb=(\\d+) peak_rss_kb=(\\d+) "
                                                   "main_thread_decodes=(\\d+) loads=(\\d+) elapsed_ms=(\\d+) "
@@ -156,14 +157,14 @@ void BM_CardScrollMemory(benchmark::State& state)
     state.counters["scroll_ms"] = match.captured(6).toDouble();
     state.counters["cache_MB"] = match.captured(7).toDouble() / 1024;
 }
-BENCHMARK(BM_CardScrollMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CardScrollMemory)->ArgName("cards")->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int cardScrollMemoryProbe()
+int cardScrollMemoryProbe(int cards)
 {
     // Generated pictures at the size the image folder keeps as thumbnails
-    // (600 pixels on the longer side), 20 different ones under 1,000 names.
+    // (600 pixels on the longer side), 20 different ones under as many names as cards.
     QTemporaryDir folder;
     QList<ClipboardItem> items;
     QStringList originals;
@@ -172,7 +173,7 @@ int cardScrollMemoryProbe()
         BenchImages::photoLikeImage(600, 400 + 10 * i).save(folder.filePath(name));
         originals << name;
     }
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < cards; ++i) {
         ClipboardItem item = makeItem(ItemKind::image, i);
         item.pixelSize = PixelSize{1200, 800};
         item.imageFileName = QStringLiteral("%1.png").arg(i);

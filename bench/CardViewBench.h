@@ -6,4 +6,4 @@
 // elapsed_ms=<ms> cache_kb=<kB>", then returns 0. The card memory benchmark
 // runs the benchmark program again with "--card-scroll-memory-probe", so
 // that the resident sizes are the scroll's alone.
-int cardScrollMemoryProbe();
+int cardScrollMemoryProbe(int cards);

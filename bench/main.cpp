@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     // platform unless another is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 2 && std::strcmp(argv[1], "--card-scroll-memory-probe") == 0) return cardScrollMemoryProbe();
+    if (argc >= 2 && std::strcmp(argv[1], "--card-scroll-memory-probe") == 0)
+        return cardScrollMemoryProbe(argc >= 3 ? std::atoi(argv[2]) : 1000);
     if (argc >= 3 && std::strcmp(argv[1], "--write-demo-history") == 0)
         return writeDemoHistory(argv[2], argc >= 4 ? std::atoi(argv[3]) : 300);
     bool console = true;

@@ -28,8 +28,9 @@ class ThumbnailLoader : public QObject {
     // Reads a thumbnail file by its stored name; runs on a pool thread.
     using Decoder = std::function<std::optional<QImage>(const QString& fileName)>;
 
-    // About 165 cards at a pixel ratio of 1, 40 at 2.
-    static constexpr qint64 defaultCacheBytes = 24 * 1024 * 1024;
+    // About 84 cards at a pixel ratio of 1, 21 at 2: two screens of the rail
+    // at either, while a run through 300 image cards stays within 40 MB.
+    static constexpr qint64 defaultCacheBytes = 12 * 1024 * 1024;
     // Loads decoding at once; the rest wait, newest first. A few keep the
     // rail fed while each decoder's buffers stay few.
     static constexpr int maxConcurrentLoads = 2;
