@@ -7,6 +7,8 @@ accessibility bus, and prints where they are on screen.
     atspi_query.py APP text ROLE NAME    -> the match's text, as typed into a field
     atspi_query.py APP children ROLE NAME -> "x y width height name" of each showing child of the match
     atspi_query.py APP dump              -> every accessible: role, name, extents
+    atspi_query.py APP texts             -> every text a showing accessible gives a screen
+                                            reader (name, description, text), one a line
 
 ROLE is the role name AT-SPI gives ("push button", "check box", ...), or "*".
 Exits 1 when nothing matches."""
@@ -40,6 +42,17 @@ def extents(node):
     return box.x, box.y, box.width, box.height
 
 
+def texts(node):
+    """The name, the description and the text of a node, those it has."""
+    found = [node.name or "", node.description or ""]
+    try:
+        text = node.queryText()
+        found.append(text.getText(0, -1) or "")
+    except NotImplementedError:
+        pass
+    return [" ".join(t.split()) for t in found if t.strip()]
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -55,6 +68,12 @@ def main(argv):
             except NotImplementedError:
                 box = ()
             print("  " * depth + f"{node.getRoleName()!r} {node.name!r} {box}")
+        return 0
+    if command == "texts":
+        for node, _ in walk(app):
+            if node.getRoleName() == "application" or showing(node):
+                for text in texts(node):
+                    print(text)
         return 0
     role, name = argv[3], argv[4]
     for node, _ in walk(app):

@@ -95,6 +95,11 @@ bool AccessibilityBus::click(const QString& role, const QString& name) const
            m_server.xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
+QStringList AccessibilityBus::texts() const
+{
+    return query({QStringLiteral("texts")}).value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 QString AccessibilityBus::dump() const
 {
     return query({QStringLiteral("dump")}).value_or(QStringLiteral("(no accessible application)"));

@@ -34,6 +34,9 @@ class AccessibilityBus {
     // The showing children of the widget (a list's rows), in the program's
     // order: where each is and its name. Empty when there is none.
     QList<std::pair<QRect, QString>> children(const QString& role, const QString& name) const;
+    // Every text the program's showing accessibles give a screen reader
+    // (names, descriptions, texts), one an entry.
+    QStringList texts() const;
     // Every accessible of the program, for a failing test's message.
     QString dump() const;
 
