@@ -214,6 +214,7 @@ void AppDelegate::createStatusItem()
         if (self && self->m_mainWindow) self->m_mainWindow->show(MainTab::welcome);
     };
     actions.checkForUpdates = [] { UpdaterService::shared().checkForUpdates(); };
+    actions.hasUpdater = [] { return UpdaterService::shared().hasUpdater(); };
     actions.quit = m_services.quit;
     actions.accessibilityStatus = [self] {
         return self ? self->m_accessibility.status(self->m_services.defaults) : AccessibilityStatus::granted();

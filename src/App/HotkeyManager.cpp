@@ -1,10 +1,10 @@
 #include "App/HotkeyManager.h"
 
+#include "Core/GraphemeBreaks.h"
 #include "Core/Log.h"
 #include "Core/Settings/ShortcutRule.h"
 
 #include <QList>
-#include <QTextBoundaryFinder>
 
 HotkeyManager::HotkeyManager(HotkeyBackend& backend, std::function<void()> onActivate)
     : m_backend(backend), m_onActivate(std::move(onActivate)), m_signature(fourCharCode(QStringLiteral("KRVA")))
@@ -19,10 +19,9 @@ HotkeyManager::~HotkeyManager()
 quint32 HotkeyManager::fourCharCode(const QString& text)
 {
     // The first four characters (grapheme clusters), every scalar of them.
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < 4 && end < text.size(); ++i)
-        end = graphemes.toNextBoundary();
+    GraphemeBreaks& graphemes = GraphemeBreaks::forThisThread();
+    graphemes.setText(text);
+    const qsizetype end = graphemes.prefix(4).length;
     quint32 code = 0;
     for (char32_t scalar : text.left(end).toUcs4())
         code = (code << 8) | (scalar & 0xFF);

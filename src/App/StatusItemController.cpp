@@ -65,7 +65,8 @@ void StatusItemController::buildMenu()
     QAction* settingsItem =
         m_menu->addAction(QStringLiteral("Settings…"), this, [this] { run(m_actions.openSettings); });
     settingsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    m_menu->addAction(QStringLiteral("Check for Updates…"), this, [this] { run(m_actions.checkForUpdates); });
+    m_updatesItem =
+        m_menu->addAction(QStringLiteral("Check for Updates…"), this, [this] { run(m_actions.checkForUpdates); });
     m_menu->addSeparator();
     QAction* quitItem = m_menu->addAction(QStringLiteral("Quit Kestrova"), this, [this] { run(m_actions.quit); });
     quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -73,9 +74,11 @@ void StatusItemController::buildMenu()
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         refreshPauseItem();
         refreshAccessibilityItems();
+        refreshUpdatesItem();
     });
     refreshPauseItem();
     refreshAccessibilityItems();
+    refreshUpdatesItem();
 }
 
 void StatusItemController::statusItemClicked(QSystemTrayIcon::ActivationReason reason, Qt::KeyboardModifiers modifiers)
@@ -104,6 +107,11 @@ void StatusItemController::presentMenu()
 void StatusItemController::refreshPauseItem()
 {
     m_pauseItem->setChecked(m_settings.pauseHistory());
+}
+
+void StatusItemController::refreshUpdatesItem()
+{
+    m_updatesItem->setEnabled(m_actions.hasUpdater && m_actions.hasUpdater());
 }
 
 void StatusItemController::togglePauseHistory()

@@ -24,6 +24,10 @@ class StatusItemController : public QObject {
         std::function<void()> openSettings;
         std::function<void()> openMainWindow;
         std::function<void()> checkForUpdates;
+        // Whether there is an updater to check with (none on Linux, where
+        // the system's packages update Kestrova); "Check for Updates…" is
+        // disabled without one. Read afresh whenever the menu opens.
+        std::function<bool()> hasUpdater;
         std::function<void()> quit;
         // Read afresh whenever the menu opens and when the fix is chosen.
         std::function<AccessibilityStatus()> accessibilityStatus;
@@ -49,6 +53,7 @@ class StatusItemController : public QObject {
     void statusItemClicked(QSystemTrayIcon::ActivationReason reason, Qt::KeyboardModifiers modifiers);
     void refreshPauseItem();
     void refreshAccessibilityItems();
+    void refreshUpdatesItem();
     void togglePauseHistory();
     void fixAccessibility();
 
@@ -72,4 +77,5 @@ class StatusItemController : public QObject {
     QAction* m_accessibilityActionItem = nullptr;
     QAction* m_accessibilitySeparator = nullptr;
     QAction* m_pauseItem = nullptr;
+    QAction* m_updatesItem = nullptr;
 };

@@ -55,6 +55,20 @@ qsizetype GraphemeBreaks::boundaryAtOrBefore(qsizetype position)
     return previous == UBRK_DONE ? 0 : previous;
 }
 
+QList<qsizetype> GraphemeBreaks::boundaries()
+{
+    QList<qsizetype> found{0};
+    if (!m_ready) {
+        for (qsizetype position = 0; position < m_text.size();)
+            found.append(position = nextCodePoint(position));
+        return found;
+    }
+    ubrk_first(m_iterator);
+    for (int32_t next = ubrk_next(m_iterator); next != UBRK_DONE; next = ubrk_next(m_iterator))
+        found.append(next);
+    return found;
+}
+
 GraphemeBreaks::Prefix GraphemeBreaks::prefix(qsizetype count)
 {
     Prefix found{0, 0};

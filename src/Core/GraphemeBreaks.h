@@ -1,11 +1,13 @@
 #pragma once
+#include <QList>
 #include <QStringView>
 
 struct UBreakIterator;
 
 // Extended grapheme cluster boundaries ("characters") from ICU's character
-// break iterator: the one source of them for capture, the search and the
-// start of a long text loaded at launch. Qt's boundary finder is not used: on
+// break iterator: the one source of them wherever characters are counted or
+// a text is cut (capture, the search and its query, the shelf's typed keys,
+// the preview, the start of a long text loaded at launch). Qt's boundary finder is not used: on
 // Qt 6.4 a Devanagari spacing mark before an emoji makes it report a boundary
 // between every two UTF-16 units, inside surrogate pairs too, and it counts a
 // flag after an emoji ZWJ sequence as two characters.
@@ -28,6 +30,9 @@ class GraphemeBreaks {
     qint64 count();
     // The last boundary at or before the position.
     qsizetype boundaryAtOrBefore(qsizetype position);
+    bool isBoundary(qsizetype position) { return boundaryAtOrBefore(position) == position; }
+    // Every boundary of the text in order, 0 and its length included.
+    QList<qsizetype> boundaries();
 
     struct Prefix {
         qsizetype length;   // code units

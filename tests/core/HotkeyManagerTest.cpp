@@ -25,6 +25,9 @@ TEST(HotkeyManagerFourCharCode, PacksLowBytesFirstCharacterHighest)
     EXPECT_EQ(HotkeyManager::fourCharCode(QString::fromUtf8("\xF0\x9F\x98\x81")), 0x01u); // U+1F601: its low byte
     EXPECT_EQ(HotkeyManager::fourCharCode(QString::fromUtf8("e\u0301BCD")),
               0x01424344u); // é is one character of two scalars; "e" shifts out
+    // Four characters: "का" (two scalars), two emoji and "x"; no emoji is
+    // cut in half.
+    EXPECT_EQ(HotkeyManager::fourCharCode(QStringLiteral("का😀😀xyz")), 0x3E000078u);
 }
 
 TEST_F(HotkeyManagerTest, RegistersOncePerPairAndActivatesOnItsOwnId)

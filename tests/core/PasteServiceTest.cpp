@@ -620,6 +620,4 @@ TEST_F(PasteServiceTest, PasteReadsTheStatusFromTheStandardDefaults)
     service->paste(item, false, editor);
     EXPECT_EQ(defaults.string(AccessibilityBookkeeping::trustedBuildKey()), QStringLiteral("3.1 (40)"));
     EXPECT_EQ(service->accessibilityStatus(), AccessibilityStatus::granted());
-    EXPECT_EQ(PasteService::accessibilitySettingsURL().toString(),
-              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
 }

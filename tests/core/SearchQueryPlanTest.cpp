@@ -107,6 +107,9 @@ TEST(SearchQueryPlanTest, BuildsThePlanOfEachQuery)
         {"type:\u0301image", {}, {}, {utf8(u"type:\u0301image")}, false},
         // A white-space character with a combining mark still separates.
         {"a \u0301b", {}, {}, {"a", "b"}, false},
+        // ... also after a vowel sign and an emoji, where Qt's boundary
+        // finder would part the space from its mark.
+        {"का😀 \u0301b", {}, {}, {utf8(u"का😀"), "b"}, false},
     };
     for (const PlanCase& c : cases) {
         const QueryPlan plan(c.query);

@@ -30,8 +30,9 @@ TEST_F(AboutViewTest, ShowsTheTextsAndOpensEachLink)
     QStringList texts;
     for (const QLabel* label : view.findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts << label->text();
-    EXPECT_EQ(texts, (QStringList{"Kestrova", "Version 1.4.0 (57)", "A limitless clipboard manager for macOS.",
-                                  "All data stays on your Mac.", AboutView::copyrightNotice()}));
+    EXPECT_EQ(texts,
+              (QStringList{"Kestrova", "Version 1.4.0 (57)", "A limitless clipboard manager for the Linux desktop.",
+                           "All data stays on this computer.", AboutView::copyrightNotice()}));
 
     QStringList buttons;
     for (QAbstractButton* button : view.findChildren<QAbstractButton*>()) {
@@ -56,7 +57,7 @@ TEST_F(AboutViewTest, TheFreeHeightIsSharedEquallyAboveTheMarkAndAboveTheFooter)
     const auto footerTop = [&] {
         int top = privacy->geometry().top();
         for (const QLabel* label : view.findChildren<QLabel*>())
-            if (label->text() == QStringLiteral("All data stays on your Mac.")) top = qMin(top, label->y());
+            if (label->text() == QStringLiteral("All data stays on this computer.")) top = qMin(top, label->y());
         return top;
     };
     for (const int height : {540, 700}) {

@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -201,6 +202,19 @@ std::vector<ItemCase> itemCases()
     add(color, QStringLiteral("#FF8800"), QStringLiteral("Color") + sep + "#FF8800" + sep + "7 bytes", "colour");
     ClipboardItem unnamed = make(ItemKind::color);
     add(unnamed, QStringLiteral("Color"), QStringLiteral("Color"), "colour without hex");
+
+    // Rows another program wrote: no count below zero is shown.
+    ClipboardItem hostileText = make(ItemKind::text, -1);
+    hostileText.charCount = -5;
+    hostileText.plainText = QStringLiteral("hello");
+    add(hostileText, QStringLiteral("5 characters"), QStringLiteral("Text") + sep + "5 characters",
+        "negative counts: the text's own, no size");
+    ClipboardItem hostileImage = make(ItemKind::image, -1);
+    add(hostileImage, QStringLiteral("Zero KB"), QStringLiteral("Image") + sep + "Zero KB", "negative size");
+    ClipboardItem hostileLink = linkItem(QStringLiteral("mailto:a@b.c"));
+    hostileLink.charCount = std::numeric_limits<qint64>::min();
+    add(hostileLink, QStringLiteral("12 characters"), QStringLiteral("Link") + sep + "12 characters",
+        "the lowest count");
     return cases;
 }
 

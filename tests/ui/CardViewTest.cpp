@@ -304,6 +304,20 @@ TEST(CardViewTest, SwatchTextTooLongForOneLineWrapsInsteadOfBeingCut)
     EXPECT_GT(secondLine.count, 30);
 }
 
+TEST(CardViewTest, AHugeSwatchTextEndsInAnEllipsisInsideTheSwatch)
+{
+    // Two 10,000-character values that differ only at their ends.
+    const QString start(9996, u'A');
+    const QImage endsInOnes = render(colorItem(start + QStringLiteral("1111")));
+    const QImage endsInTwos = render(colorItem(start + QStringLiteral("2222")));
+    EXPECT_GT(inkIn(endsInOnes, cardRegion(10, 120, 180, 40)).count, 100);
+    // Its lines stay clear of the header and of the footer's shade...
+    EXPECT_EQ(inkIn(endsInOnes, cardRegion(10, 54, 180, 24)).count, 0);
+    EXPECT_EQ(inkIn(endsInOnes, cardRegion(10, 199, 180, 3)).count, 0);
+    // ... and the cut falls long before the ends.
+    EXPECT_TRUE(sameRegion(endsInOnes, endsInTwos, cardRegion(0, 54, 200, 150)));
+}
+
 TEST(CardViewTest, SelectionDrawsTheRingAndScalesUp)
 {
     const ClipboardItem item = textItem(QStringLiteral("selected"));

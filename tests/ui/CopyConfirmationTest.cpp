@@ -43,7 +43,7 @@ TEST(CopyConfirmationTest, CopiedTextsForEveryStatus)
          "possibly stale"},
         {stale, off,
          Link{QStringLiteral("Fix direct paste"),
-              QStringLiteral("macOS is holding direct paste for another build of Kestrova (2.1 (45))."),
+              QStringLiteral("Another build of Kestrova (2.1 (45)) could paste here; this X server offers no XTEST."),
               stale.explanation()},
          "stale"},
     };

@@ -82,7 +82,7 @@ TEST_F(PanelRootViewTest, TypingFiltersTheCardsAndShowsTheCountAndTheClearButton
     emit AppNotifications::shared().kestrovaFocusSearch();
     finishSearchTransition();
     SearchRow& row = *view.searchRow();
-    EXPECT_EQ(row.field()->placeholderText(), QStringLiteral("Search — try type:image or app:safari"));
+    EXPECT_EQ(row.field()->placeholderText(), QStringLiteral("Search — try type:image or app:firefox"));
     EXPECT_FALSE(row.resultSummary()->isVisible());
     EXPECT_FALSE(row.clearButton()->isVisible());
 

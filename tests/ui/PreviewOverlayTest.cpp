@@ -402,6 +402,29 @@ TEST_F(PreviewOverlayTest, TheColourSwatchIsLabelledInTextThatStandsOutFromIt)
     }
 }
 
+TEST_F(PreviewOverlayTest, AHugeColourLabelStaysInsideItsSwatch)
+{
+    ClipboardItem item = itemOf(ItemKind::color);
+    item.colorHex = QString(10000, u'A');
+    PreviewColorHero hero(item);
+    hero.resize(600, 300);
+    QImage picture(hero.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    hero.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect swatch = hero.swatchRect().toAlignedRect();
+    // The label's band: light ink inside the swatch, none beside it.
+    int inside = 0;
+    int beside = 0;
+    for (int y = swatch.center().y() - 10; y <= swatch.center().y() + 10; ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool light = picture.pixelColor(x, y).lightness() > 200;
+            (swatch.left() < x && x < swatch.right() ? inside : beside) += light;
+        }
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(beside, 0);
+}
+
 TEST_F(PreviewOverlayTest, TheFileHeroListsTheFilesOrSaysNoFiles)
 {
     ClipboardItem item = itemOf(ItemKind::file);

@@ -2,6 +2,8 @@
 // the overflow menu and the scrolling of many tabs.
 #include "UI/Shelf/Header/ShelfHeader.h"
 
+#include "Core/UpdaterService.h"
+#include "UI/Shelf/Cards/CardContextMenu.h"
 #include "UI/Shelf/Header/HeaderButtons.h"
 #include "UI/Shelf/Header/PanelTabListModel.h"
 #include "UI/Shelf/Header/PanelTabStrip.h"
@@ -254,6 +256,36 @@ TEST_F(ShelfHeaderTest, APinboardTabsMenuRenamesOrAsksBeforeDeletingWhichItShows
     EXPECT_EQ(store->pinboards().size(), 1) << "nothing is deleted before the alert is answered";
 }
 
+TEST_F(ShelfHeaderTest, TheMenusDividersAreLightHairlinesOnTheirDarkSurface)
+{
+    showShelf(textItems(2));
+    const Pinboard work = store->createPinboard(QStringLiteral("Work"), QStringLiteral("blue"));
+    settle();
+    const std::unique_ptr<QMenu> tabMenu(tabs().makePinboardMenu(work));
+    const std::unique_ptr<QMenu> cardMenu(CardContextMenu::make(store->items().first(), *controller, &root()));
+    const std::pair<const char*, QMenu*> menus[] = {
+        {"overflow", header().overflowMenu()}, {"card", cardMenu.get()}, {"tab", tabMenu.get()}};
+    for (const auto& [what, menu] : menus) {
+        SCOPED_TRACE(what);
+        menu->popup(QPoint(200, 200));
+        QApplication::processEvents();
+        const QImage picture = menu->grab().toImage();
+        QAction* divider = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->isSeparator() && !divider) divider = action;
+        ASSERT_TRUE(divider);
+        // The divider's entry and a little of the surface around it.
+        const QRect row = menu->actionGeometry(divider).adjusted(0, -3, 0, 3);
+        const int surface = picture.pixelColor(row.center().x(), row.top()).lightness();
+        QList<int> lighter;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (picture.pixelColor(row.center().x(), y).lightness() > surface + 12) lighter << y;
+        // One row of pixels, clearly lighter than the surface.
+        EXPECT_EQ(lighter.size(), 1) << "surface lightness " << surface;
+        menu->close();
+    }
+}
+
 TEST_F(ShelfHeaderTest, ScreenReadersFindOnlyNamedControlsTheGlyphIsHiddenFromThem)
 {
     showShelf(textItems(2));
@@ -304,6 +336,13 @@ TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Clear History…"), QStringLiteral("-"), QStringLiteral("Settings…"),
                                     QStringLiteral("Check for Updates…")}));
+    // This build has no updater: the system's packages update it.
+    ASSERT_FALSE(UpdaterService::shared().hasUpdater());
+    for (const bool opened : {false, true}) {
+        if (opened) emit header().overflowMenu()->aboutToShow();
+        EXPECT_FALSE(header().overflowMenu()->actions().last()->isEnabled());
+        EXPECT_TRUE(header().overflowMenu()->actions().first()->isEnabled());
+    }
     header().overflowMenu()->actions().first()->trigger();
     EXPECT_TRUE(root().pinboards().clearHistoryAlert());
     EXPECT_EQ(store->items().size(), 2);

@@ -49,7 +49,7 @@ TEST(ShortcutsViewTest, RowsListEveryShelfKeyWithTheStoredShortcutFirst)
     EXPECT_EQ(search,
               QStringList({"Ctrl+F | Focus the search field", "A … Z | Just start typing — the search field takes over",
                            "type: | Filter by kind: type:text, type:image, type:link, type:file, type:color",
-                           "app: | Filter by source app: app:safari, app:xcode"}));
+                           "app: | Filter by source app: app:firefox, app:gedit"}));
 
     // A key without a name shows the default shortcut.
     settings.setHotkeyKeyCode(10);

@@ -27,6 +27,7 @@ class StatusItemControllerTest : public ::testing::Test {
         actions.openSettings = [this] { calls << QStringLiteral("openSettings"); };
         actions.openMainWindow = [this] { calls << QStringLiteral("openMainWindow"); };
         actions.checkForUpdates = [this] { calls << QStringLiteral("checkForUpdates"); };
+        actions.hasUpdater = [this] { return hasUpdater; };
         actions.quit = [this] { calls << QStringLiteral("quit"); };
         actions.accessibilityStatus = [this] { return status; };
         actions.promptForAccessibility = [this] { calls << QStringLiteral("prompt"); };
@@ -57,6 +58,7 @@ class StatusItemControllerTest : public ::testing::Test {
     MemoryUserDefaults defaults;
     AppSettings settings{defaults, nullptr, BuildInfo{}};
     AccessibilityStatus status = AccessibilityStatus::granted();
+    bool hasUpdater = true;
     QStringList calls;
     std::unique_ptr<StatusItemController> controller;
 };
@@ -80,6 +82,28 @@ TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDef
         ASSERT_NE(item(title), nullptr) << title.toStdString();
         item(title)->trigger();
         EXPECT_EQ(calls.last(), call);
+    }
+}
+
+TEST_F(StatusItemControllerTest, CheckForUpdatesIsDisabledWhileThereIsNoUpdater)
+{
+    // Linux builds have none: the entry is there but cannot be chosen.
+    for (const bool present : {false, true, false}) {
+        SCOPED_TRACE(present ? "with an updater" : "without an updater");
+        hasUpdater = present;
+        emit controller->menu()->aboutToShow();
+        QAction* updates = item(QStringLiteral("Check for Updates…"));
+        ASSERT_NE(updates, nullptr);
+        EXPECT_TRUE(updates->isVisible());
+        EXPECT_EQ(updates->isEnabled(), present);
+    }
+    // A menu given no way to ask has no updater either.
+    StatusItemController bare(settings, {}, false);
+    emit bare.menu()->aboutToShow();
+    for (QAction* action : bare.menu()->actions()) {
+        if (action->text() == QStringLiteral("Check for Updates…")) {
+            EXPECT_FALSE(action->isEnabled());
+        }
     }
 }
 

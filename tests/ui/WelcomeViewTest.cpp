@@ -186,8 +186,7 @@ TEST_F(WelcomeViewTest, UpdatesCardWithoutAndWithAnUpdater)
 {
     auto plain = makeView(updater);
     EXPECT_EQ(plain->updatesCard()->title(), QStringLiteral("Auto-updates"));
-    EXPECT_EQ(plain->updatesCard()->detail(),
-              QStringLiteral("Updates are only available in the packaged Kestrova.app."));
+    EXPECT_EQ(plain->updatesCard()->detail(), QStringLiteral("Kestrova is updated with the system's packages."));
     EXPECT_EQ(plain->updatesCard()->footer(), nullptr);
 
     FakeUpdaterBackend backend(false);

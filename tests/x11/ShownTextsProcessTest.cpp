@@ -1,6 +1,7 @@
 #include "support/AccessibilityBus.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
+#include "x11/LinuxWording.h"
 #include "x11/ShelfDriving.h"
 #include "x11/TrayDriving.h"
 #include "x11/X11TestSupport.h"
@@ -12,31 +13,11 @@
 // reads it, says what a Linux desktop says.
 namespace {
 
+using LinuxWording::offences;
 using TrayDriving::trayIcon;
 using TrayDriving::visibleWindow;
 using X11TestSupport::helper;
 using X11TestSupport::waitUntil;
-
-// Words and symbols that tell a Linux user about another system; one entry
-// each, matched anywhere in a text.
-const QStringList foreignWords{
-    QStringLiteral("\u2318"), // ⌘
-    QStringLiteral("\u2325"), // ⌥
-    QStringLiteral("\u2303"), // ⌃
-    QStringLiteral("\u21E7"), // ⇧
-};
-
-// The published texts ("role<TAB>text") that hold a foreign word.
-QStringList foreign(const QStringList& texts)
-{
-    QStringList found;
-    for (const QString& text : texts) {
-        for (const QString& word : foreignWords) {
-            if (text.contains(word)) found << text;
-        }
-    }
-    return found;
-}
 
 // Whether a published text reads exactly so.
 bool publishes(const QStringList& texts, const QString& text)
@@ -101,7 +82,7 @@ TEST(ShownTextsProcessTest, TheMainWindowsPagesSpeakLinux)
         ASSERT_TRUE(publishes(texts, page.sign)) << texts.join(u'\n').toStdString();
         for (const QString& text : page.has)
             EXPECT_TRUE(publishes(texts, text)) << text.toStdString() << "\n" << texts.join(u'\n').toStdString();
-        EXPECT_TRUE(foreign(texts).isEmpty()) << foreign(texts).join(u'\n').toStdString();
+        EXPECT_TRUE(offences(texts).isEmpty()) << offences(texts).join(u'\n').toStdString();
     }
 }
 
@@ -145,7 +126,7 @@ TEST(ShownTextsProcessTest, TheShelfAndTheConfirmationCardSpeakLinux)
         << kestrova.output().toStdString();
     const QStringList shelfTexts = textsOnceShown(bus, QStringLiteral("Search (Ctrl+F)"));
     EXPECT_TRUE(publishes(shelfTexts, QStringLiteral("Search (Ctrl+F)"))) << shelfTexts.join(u'\n').toStdString();
-    EXPECT_TRUE(foreign(shelfTexts).isEmpty()) << foreign(shelfTexts).join(u'\n').toStdString();
+    EXPECT_TRUE(offences(shelfTexts).isEmpty()) << offences(shelfTexts).join(u'\n').toStdString();
 
     ASSERT_TRUE(server.run(helper("send_key"), {shelf, QStringLiteral("Return")}));
     ASSERT_TRUE(
@@ -158,7 +139,7 @@ TEST(ShownTextsProcessTest, TheShelfAndTheConfirmationCardSpeakLinux)
     EXPECT_TRUE(cardTexts.contains(QStringLiteral("push button\tTurn on direct paste")) ||
                 cardTexts.contains(QStringLiteral("push button\tFix direct paste")))
         << cardTexts.join(u'\n').toStdString();
-    EXPECT_TRUE(foreign(cardTexts).isEmpty()) << foreign(cardTexts).join(u'\n').toStdString();
+    EXPECT_TRUE(offences(cardTexts).isEmpty()) << offences(cardTexts).join(u'\n').toStdString();
 }
 
 } // namespace

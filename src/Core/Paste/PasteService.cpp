@@ -115,10 +115,3 @@ void PasteService::recordInstallHistory(UserDefaults& defaults)
 {
     AccessibilityBookkeeping::recordInstallHistory(defaults);
 }
-
-const QUrl& PasteService::accessibilitySettingsURL()
-{
-    static const QUrl url(
-        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
-    return url;
-}

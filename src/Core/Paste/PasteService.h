@@ -85,11 +85,6 @@ class PasteService {
     // The first step of every launch; see AccessibilityBookkeeping.
     static void recordInstallHistory(UserDefaults& defaults);
 
-    // The Accessibility pane of the system settings, for the status menu, the
-    // confirmation card and the Welcome page. Linux has no such pane
-    // (Workspace::openSystemSettings says so).
-    static const QUrl& accessibilitySettingsURL();
-
     // Dies with the service: the context for work scheduled to call it.
     QObject* lifetime() { return &m_lifetime; }
 

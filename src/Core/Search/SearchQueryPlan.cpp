@@ -1,6 +1,6 @@
 #include "Core/Search/SearchQueryPlan.h"
 
-#include <QTextBoundaryFinder>
+#include "Core/GraphemeBreaks.h"
 
 namespace SearchEngine {
 
@@ -9,19 +9,17 @@ namespace {
 // Grapheme cluster boundaries of a short text, 0 and its length included.
 QList<qsizetype> graphemeBoundaries(QStringView text)
 {
-    QList<qsizetype> boundaries{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
-        boundaries.append(p);
-    return boundaries;
+    GraphemeBreaks& breaks = GraphemeBreaks::forThisThread();
+    breaks.setText(text);
+    return breaks.boundaries();
 }
 
 bool isGraphemeBoundary(QStringView text, qsizetype position)
 {
     if (position <= 0 || position >= text.size()) return true;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(position);
-    return finder.isAtBoundary();
+    GraphemeBreaks& breaks = GraphemeBreaks::forThisThread();
+    breaks.setText(text);
+    return breaks.isBoundary(position);
 }
 
 // Prefix test by whole characters: "type:" followed by a combining mark does

@@ -32,8 +32,8 @@ AboutView::AboutView(MainWindowServices services, QString buildNumber, QWidget* 
     m_version = new MainLabel(QString(), 12, QFont::Normal, MainLabel::Tone::secondary);
     column->addWidget(m_version, 0, Qt::AlignHCenter);
     column->addSpacing(10);
-    auto* description = new MainLabel(QStringLiteral("A limitless clipboard manager for macOS."), 13, QFont::Normal,
-                                      MainLabel::Tone::secondary);
+    auto* description = new MainLabel(QStringLiteral("A limitless clipboard manager for the Linux desktop."), 13,
+                                      QFont::Normal, MainLabel::Tone::secondary);
     description->wrapping()->setAlignment(Qt::AlignCenter);
     column->addWidget(description);
     column->addSpacing(18);
@@ -56,8 +56,8 @@ AboutView::AboutView(MainWindowServices services, QString buildNumber, QWidget* 
     lock->setPixmap(
         Symbols::pixmap(QStringLiteral("lock.shield"), 12, QFont::Normal, Brand::violet(), devicePixelRatioF()));
     privacy->addWidget(lock);
-    privacy->addWidget(
-        new MainLabel(QStringLiteral("All data stays on your Mac."), 11, QFont::Normal, MainLabel::Tone::secondary));
+    privacy->addWidget(new MainLabel(QStringLiteral("All data stays on this computer."), 11, QFont::Normal,
+                                     MainLabel::Tone::secondary));
     auto* policy = new MainLinkButton(QStringLiteral("Privacy Policy"), 11);
     connect(policy, &QAbstractButton::clicked, this,
             [this] { m_services.workspace.openURL(KestrovaConstants::privacyPolicyURL()); });

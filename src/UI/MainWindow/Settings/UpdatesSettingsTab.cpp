@@ -39,7 +39,7 @@ UpdatesSettingsTab::UpdatesSettingsTab(UpdaterService& updater, QWidget* parent)
     checks->addRow(row);
     connect(m_checkNow, &QPushButton::clicked, &updater, &UpdaterService::checkForUpdates);
     checks->setFooter(canUpdate ? updateSourceText(updater.updateFeedHost())
-                                : QStringLiteral("Updates are only available in the packaged Kestrova.app."));
+                                : QStringLiteral("Kestrova is updated with the system's packages."));
     m_footer = checks->footer();
 
     FormSection* version = form->addSection();

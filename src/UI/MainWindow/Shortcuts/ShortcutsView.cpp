@@ -146,7 +146,7 @@ QList<ShortcutRowModel> ShortcutsView::searchRows()
         {{{QStringLiteral("type:")}},
          QStringLiteral("Filter by kind: type:text, type:image, type:link, type:file, type:color"),
          std::nullopt},
-        {{{QStringLiteral("app:")}}, QStringLiteral("Filter by source app: app:safari, app:xcode"), std::nullopt},
+        {{{QStringLiteral("app:")}}, QStringLiteral("Filter by source app: app:firefox, app:gedit"), std::nullopt},
     };
 }
 

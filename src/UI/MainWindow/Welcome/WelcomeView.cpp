@@ -266,7 +266,7 @@ void WelcomeView::showUpdates()
     if (!updater.hasUpdater()) {
         m_updatesCard->setContent(QStringLiteral("arrow.triangle.2.circlepath"), Brand::violet(),
                                   QStringLiteral("Auto-updates"),
-                                  QStringLiteral("Updates are only available in the packaged Kestrova.app."), nullptr);
+                                  QStringLiteral("Kestrova is updated with the system's packages."), nullptr);
         return;
     }
     QWidget* footer = m_updatesToggle ? m_updatesCard->footer() : nullptr;

@@ -22,8 +22,6 @@ namespace {
 
 // Room kept free under the content for the footer.
 constexpr double footerClearance = 28;
-// More than the body can show: the swatch text is limited by the body alone.
-constexpr int swatchTextMaxLines = 64;
 
 using Theme::black;
 using Theme::white;
@@ -156,13 +154,15 @@ void paintColor(QPainter& painter, const QRectF& body, const ClipboardItem& item
     const QColor shown = swatchColor(item);
     painter.fillRect(body, shown);
     // A hex is one short line; anything longer (a malformed value) wraps
-    // rather than being cut, its lines starting at the block's left edge.
+    // rather than being cut, its lines starting at the block's left edge,
+    // as many as the centred block holds clear of the footer; the last of
+    // them ends in "…" when the text goes on.
     CardText::Block hex;
     hex.text = swatchText(item);
     hex.font = Fonts::monospaced(13, QFont::DemiBold, painter.device());
-    const double natural = QFontMetricsF(hex.font, painter.device()).horizontalAdvance(hex.text);
-    hex.width = std::min(std::ceil(natural) + 1, body.width());
-    hex.maxLines = swatchTextMaxLines;
+    const QFontMetricsF metrics(hex.font, painter.device());
+    hex.width = std::min(std::ceil(metrics.horizontalAdvance(hex.text)) + 1, body.width());
+    hex.maxLines = std::max(1, int((body.height() - 2 * footerClearance - 14) / metrics.height()));
     hex.visibleHeight = body.height();
     // The text and the 14 points under it are centred together.
     const double height = CardText::height(hex, painter.device());

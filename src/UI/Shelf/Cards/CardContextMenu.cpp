@@ -2,6 +2,7 @@
 
 #include "Core/Paste/PasteService.h"
 #include "Core/Store/HistoryStore.h"
+#include "UI/Shelf/Header/ShelfMenu.h"
 #include "UI/Shelf/Panel/PanelController.h"
 #include "UI/Shelf/Style/ShelfPalette.h"
 
@@ -24,7 +25,7 @@ namespace CardContextMenu {
 
 QMenu* make(const ClipboardItem& item, PanelController& controller, QWidget* parent)
 {
-    auto* menu = new QMenu(parent);
+    auto* menu = new ShelfMenu(parent);
     menu->setObjectName(QStringLiteral("cardContextMenu"));
     ShelfPalette::adopt(menu);
     HistoryStore& store = controller.store();
@@ -37,7 +38,8 @@ QMenu* make(const ClipboardItem& item, PanelController& controller, QWidget* par
         if (PasteService* service = controller.pasteService()) service->copyToPasteboard(item, false);
     });
     if (!store.pinboards().isEmpty()) {
-        QMenu* pinboards = menu->addMenu(QStringLiteral("Add to Pinboard"));
+        auto* pinboards = new ShelfMenu(QStringLiteral("Add to Pinboard"), menu);
+        menu->addMenu(pinboards);
         ShelfPalette::adopt(pinboards);
         for (const Pinboard& pinboard : store.pinboards()) {
             pinboards->addAction(menuTitle(pinboard.name), menu,

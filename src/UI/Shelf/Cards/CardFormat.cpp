@@ -52,10 +52,18 @@ QString characters(qint64 count)
     return count == 1 ? QStringLiteral("1 character") : QString::number(count) + QStringLiteral(" characters");
 }
 
+// A negative stored count (a row written by something else) is no count:
+// the text's own is shown instead.
 qint64 characterCount(const std::optional<qint64>& stored, const std::optional<QString>& text)
 {
-    if (stored) return *stored;
+    if (stored && *stored >= 0) return *stored;
     return text ? CaptureText::characterCount(*text) : 0;
+}
+
+// A byte count below zero reads as none.
+QString byteSize(qint64 bytes)
+{
+    return ByteCountFormat::fileSize(std::max<qint64>(bytes, 0));
 }
 
 } // namespace
@@ -132,14 +140,14 @@ QString metadata(const ClipboardItem& item)
             return QString::number(item.pixelSize->width) + QStringLiteral(" × ") +
                    QString::number(item.pixelSize->height);
         }
-        return ByteCountFormat::fileSize(item.byteCount);
+        return byteSize(item.byteCount);
     case ItemKind::link:
         if (auto shown = host(item)) return *shown;
         return characters(characterCount(item.charCount, item.urlString));
     case ItemKind::file:
         if (item.fileURLPaths.size() >= 2) return QString::number(item.fileURLPaths.size()) + QStringLiteral(" files");
         if (item.byteCount < 1) return QStringLiteral("File");
-        return ByteCountFormat::fileSize(item.byteCount);
+        return byteSize(item.byteCount);
     case ItemKind::color: return item.colorHex.value_or(QStringLiteral("Color"));
     case ItemKind::text:
     case ItemKind::richText: return characters(characterCount(item.charCount, item.plainText));
@@ -152,7 +160,7 @@ QString detailedMetadata(const ClipboardItem& item)
     const QString label = kindLabel(item.kind);
     QStringList parts{label};
     if (const QString line = metadata(item); line != label) parts << line;
-    if (item.kind != ItemKind::file && item.byteCount > 0) parts << ByteCountFormat::fileSize(item.byteCount);
+    if (item.kind != ItemKind::file && item.byteCount > 0) parts << byteSize(item.byteCount);
     return parts.join(QStringLiteral("  •  "));
 }
 

@@ -63,8 +63,8 @@ std::optional<CopyConfirmation::DirectPasteLink> CopyConfirmation::directPasteLi
                                status.explanation()};
     case AccessibilityStatus::Case::stale:
         return DirectPasteLink{QStringLiteral("Fix direct paste"),
-                               QStringLiteral("macOS is holding direct paste for another build of Kestrova (") +
-                                   status.version() + QStringLiteral(")."),
+                               QStringLiteral("Another build of Kestrova (") + status.version() +
+                                   QStringLiteral(") could paste here; this X server offers no XTEST."),
                                status.explanation()};
     }
     return std::nullopt;

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-const QString SearchRow::placeholder = QStringLiteral("Search — try type:image or app:safari");
+const QString SearchRow::placeholder = QStringLiteral("Search — try type:image or app:firefox");
 
 namespace {
 

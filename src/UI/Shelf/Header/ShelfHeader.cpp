@@ -7,6 +7,7 @@
 #include "UI/MainWindow/Window/MainWindowController.h"
 #include "UI/Shelf/Header/HeaderButtons.h"
 #include "UI/Shelf/Header/PanelTabStrip.h"
+#include "UI/Shelf/Header/ShelfMenu.h"
 #include "UI/Shelf/Panel/PanelController.h"
 #include "UI/Shelf/Panel/PanelRootView.h"
 #include "UI/Shelf/Pinboards/PanelPinboards.h"
@@ -41,12 +42,18 @@ ShelfHeader::ShelfHeader(HistoryStore& store, PanelController& controller, Panel
     m_overflow->setObjectName(QStringLiteral("overflowButton"));
     m_overflow->setAccessibleName(QStringLiteral("More actions"));
     m_overflow->setBoxHitArea(true);
-    m_menu = new QMenu(this);
+    m_menu = new ShelfMenu(this);
     ShelfPalette::adopt(m_menu);
     m_menu->addAction(QStringLiteral("Clear History…"), this, [this] { m_pinboards.requestClearHistory(); });
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Settings…"), this, &ShelfHeader::openSettings);
-    m_menu->addAction(QStringLiteral("Check for Updates…"), this, [] { UpdaterService::shared().checkForUpdates(); });
+    QAction* updates = m_menu->addAction(QStringLiteral("Check for Updates…"), this,
+                                         [] { UpdaterService::shared().checkForUpdates(); });
+    // Without an updater (every Linux build: the system's packages update
+    // Kestrova) the entry is shown but cannot be chosen.
+    connect(m_menu, &QMenu::aboutToShow, updates,
+            [updates] { updates->setEnabled(UpdaterService::shared().hasUpdater()); });
+    updates->setEnabled(UpdaterService::shared().hasUpdater());
     connect(m_overflow, &QAbstractButton::clicked, this,
             [this] { m_menu->popup(m_overflow->mapToGlobal(QPoint(0, m_overflow->height()))); });
 

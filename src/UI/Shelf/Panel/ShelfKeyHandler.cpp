@@ -1,6 +1,7 @@
 #include "UI/Shelf/Panel/ShelfKeyHandler.h"
 
 #include "Core/AppNotifications.h"
+#include "Core/GraphemeBreaks.h"
 #include "Core/Store/HistoryStore.h"
 #include "UI/Shelf/Panel/KestrovaPanel.h"
 #include "UI/Shelf/Panel/PanelController.h"
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextBoundaryFinder>
 #include <QTextEdit>
 
 namespace {
@@ -18,13 +18,11 @@ constexpr Qt::KeyboardModifier command = Qt::ControlModifier;
 constexpr Qt::KeyboardModifier option = Qt::AltModifier;
 constexpr Qt::KeyboardModifier control = Qt::MetaModifier;
 
-int graphemeCount(const QString& text)
+qint64 graphemeCount(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+    GraphemeBreaks& breaks = GraphemeBreaks::forThisThread();
+    breaks.setText(text);
+    return breaks.count();
 }
 
 } // namespace

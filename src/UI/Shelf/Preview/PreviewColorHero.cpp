@@ -5,6 +5,7 @@
 #include "UI/Common/Fonts.h"
 #include "UI/Shelf/Style/Theme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,7 +62,10 @@ void PreviewColorHero::paintEvent(QPaintEvent*)
     painter.setPen(edge);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(ContinuousCorners::roundedRect(swatch.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
-    painter.setFont(Fonts::monospaced(22, QFont::DemiBold, this));
+    const QFont font = Fonts::monospaced(22, QFont::DemiBold, this);
+    painter.setFont(font);
     painter.setPen(labelColor(m_color));
-    painter.drawText(swatch, Qt::AlignCenter, m_label);
+    // A malformed value may be any length: it ends in "…" inside the swatch.
+    const QString shown = QFontMetricsF(font, this).elidedText(m_label, Qt::ElideRight, swatch.width() - 2 * radius);
+    painter.drawText(swatch, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }

@@ -28,6 +28,11 @@ QColor opaqueChrome()
     return colour;
 }
 
+QColor menuDivider()
+{
+    return Theme::white(0.1);
+}
+
 QPalette panel(QPalette palette)
 {
     palette.setColor(QPalette::Window, opaqueChrome());

@@ -17,6 +17,10 @@ QColor opaqueChrome();
 // The shelf's view tree: text on the translucent chrome.
 QPalette panel(QPalette base);
 
+// The dividers of the shelf's menus: the dark appearance's separator
+// colour, white at 0.1.
+QColor menuDivider();
+
 // Menus, alerts and the pinboard editor: opaque dark surfaces with buttons
 // and fields, every role of every group set.
 QPalette popup();
