@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 
 using namespace X11TestSupport;
 
@@ -167,6 +168,9 @@ class ClipboardMonitorX11Test : public ::testing::Test {
     std::unique_ptr<RunningProgram> front;
     std::unique_ptr<RunningProgram> owner;
     Pasteboard* pasteboard = nullptr;
+    // The monitor lets go of its pasteboard when it is destroyed, after the
+    // test's body: the pasteboard lives here, beside it.
+    std::optional<X11Pasteboard> x11Pasteboard;
     std::unique_ptr<ClipboardMonitor> monitor;
     qint64 lastPollMs = 0;
     qint64 lastTotalMs = 0;
@@ -177,7 +181,7 @@ class ClipboardMonitorX11Test : public ::testing::Test {
 TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
 {
     using namespace ClipboardOwnerContent;
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
@@ -270,7 +274,7 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
 // write not at all.
 TEST_F(ClipboardMonitorX11Test, ACopyIsCapturedOnTheServersReportWithoutThePoll)
 {
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     ManualScheduler scheduler;
     startMonitor(x11, scheduler);
@@ -312,7 +316,7 @@ TEST_F(ClipboardMonitorX11Test, ACopyIsCapturedOnTheServersReportWithoutThePoll)
 
 TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)
 {
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     startMonitor(x11);
     qsizetype count = 0;
@@ -350,7 +354,7 @@ TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)
 TEST_F(ClipboardMonitorX11Test, SlowOwnersGetOneSecondPerCopy)
 {
     // The real deadlines.
-    X11Pasteboard x11;
+    X11Pasteboard& x11 = x11Pasteboard.emplace();
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
@@ -383,7 +387,7 @@ TEST_F(ClipboardMonitorX11Test, SlowOwnersGetOneSecondPerCopy)
 // become a file item, and a list over the text limit is no item at all.
 TEST_F(ClipboardMonitorX11Test, AFileListKeepsOnlyAbsoluteLocalPathsWithinTheTextLimit)
 {
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
