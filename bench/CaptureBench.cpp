@@ -57,6 +57,14 @@ const QByteArray& photoPng()
     return png;
 }
 
+// A 4000x3000 photo at Qt's default level, as a Qt program offers it:
+// about 15 MB.
+const QByteArray& mediumPhotoPng()
+{
+    static const QByteArray png = pngOf(BenchImages::photoLikeImage(4000, 3000), -1);
+    return png;
+}
+
 // A 6000x4000 screen capture: a few hundred kilobytes.
 const QByteArray& screenshotPng()
 {
@@ -146,6 +154,21 @@ void BM_CaptureMemoryPhotoPng6000x4000(benchmark::State& state)
     });
 }
 BENCHMARK(BM_CaptureMemoryPhotoPng6000x4000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The goal for this copy is under 1 s from the copy to the stored item.
+void BM_CaptureMemoryPhotoPng4000x3000(benchmark::State& state)
+{
+    MemoryPasteboard pasteboard;
+    Capture capture(pasteboard);
+    PasteboardItem item;
+    item.setData(PasteboardType::png(), mediumPhotoPng());
+    state.counters["png_MB"] = double(mediumPhotoPng().size()) / 1e6;
+    measure(state, capture, [&] {
+        pasteboard.setItem(item);
+        return true;
+    });
+}
+BENCHMARK(BM_CaptureMemoryPhotoPng4000x3000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Quit with image captures queued: twelve flat 8000x8000 images (a few
 // hundred kilobytes each, seconds of work each) handed to the image thread,

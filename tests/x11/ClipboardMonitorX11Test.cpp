@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 
 using namespace X11TestSupport;
 
@@ -168,6 +169,9 @@ class ClipboardMonitorX11Test : public ::testing::Test {
     std::unique_ptr<RunningProgram> front;
     std::unique_ptr<RunningProgram> owner;
     Pasteboard* pasteboard = nullptr;
+    // The monitor lets go of its pasteboard when it is destroyed, after the
+    // test's body: the pasteboard lives here, beside it.
+    std::optional<X11Pasteboard> x11Pasteboard;
     std::unique_ptr<ClipboardMonitor> monitor;
     qint64 lastPollMs = 0;
     qint64 lastTotalMs = 0;
@@ -178,7 +182,7 @@ class ClipboardMonitorX11Test : public ::testing::Test {
 TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
 {
     using namespace ClipboardOwnerContent;
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
@@ -271,7 +275,7 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
 // write not at all.
 TEST_F(ClipboardMonitorX11Test, ACopyIsCapturedOnTheServersReportWithoutThePoll)
 {
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     ManualScheduler scheduler;
     startMonitor(x11, scheduler);
@@ -313,7 +317,7 @@ TEST_F(ClipboardMonitorX11Test, ACopyIsCapturedOnTheServersReportWithoutThePoll)
 
 TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)
 {
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     startMonitor(x11);
     qsizetype count = 0;
@@ -351,7 +355,7 @@ TEST_F(ClipboardMonitorX11Test, HostileOwnersNeitherFreezeNorOverfill)
 TEST_F(ClipboardMonitorX11Test, SlowOwnersGetOneSecondPerCopy)
 {
     // The real deadlines.
-    X11Pasteboard x11;
+    X11Pasteboard& x11 = x11Pasteboard.emplace();
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
@@ -391,7 +395,7 @@ TEST_F(ClipboardMonitorX11Test, SlowOwnersGetOneSecondPerCopy)
 // become a file item, and a list over the text limit is no item at all.
 TEST_F(ClipboardMonitorX11Test, AFileListKeepsOnlyAbsoluteLocalPathsWithinTheTextLimit)
 {
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
