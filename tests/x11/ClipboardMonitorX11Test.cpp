@@ -426,7 +426,7 @@ TEST_F(ClipboardMonitorX11Test, AFileListKeepsOnlyAbsoluteLocalPathsWithinTheTex
 // the wait at once instead of running into the deadline.
 TEST_F(ClipboardMonitorX11Test, CopiesThatCannotBeReadAreSkippedWithALineNamingTheCase)
 {
-    X11Pasteboard x11(patient());
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
     pasteboard = &x11;
     startMonitor(x11);
     LogCapture log;
