@@ -14,6 +14,7 @@
 //       clipboard_owner; from its READY to the image's row
 // KESTROVA_BINARY in the environment names another build of the program.
 #include "BenchImages.h"
+#include "MeasuredProgram.h"
 #include "support/PrivateXServer.h"
 
 #include <QCoreApplication>
@@ -36,11 +37,8 @@
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using MeasuredProgram::median;
+using MeasuredProgram::Program;
 
 int fail(const char* why)
 {
@@ -48,38 +46,14 @@ int fail(const char* why)
     return 1;
 }
 
-// The program's home: its own history and settings, no Welcome window.
-class Home {
+// The program's home, with a look at the newest row of its history.
+class Home : public MeasuredProgram::Home {
   public:
-    Home()
-    {
-        QDir().mkpath(m_root.path() + QStringLiteral("/config/Kestrova"));
-        QDir().mkpath(m_root.path() + QStringLiteral("/data/Kestrova"));
-        QDir().mkpath(m_root.path() + QStringLiteral("/runtime"));
-        for (const char* folder : {"/runtime", "/data/Kestrova"})
-            QFile::setPermissions(m_root.path() + QLatin1String(folder),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile settings(m_root.path() + QStringLiteral("/config/Kestrova/Kestrova.conf"));
-        if (settings.open(QIODevice::WriteOnly)) settings.write("[General]\ndidShowWelcome=true\n");
-    }
+    Home() : MeasuredProgram::Home("[General]\ndidShowWelcome=true\n") {}
     ~Home()
     {
         if (m_db) sqlite3_finalize(m_newest), sqlite3_close(m_db);
     }
-    QProcessEnvironment environment(const QByteArray& display) const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_root.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.path() + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.path() + QStringLiteral("/cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/runtime"));
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
-    }
-    QString path() const { return m_root.path(); }
-    QString database() const { return m_root.path() + QStringLiteral("/data/Kestrova/kestrova.sqlite3"); }
 
     struct Row {
         QByteArray id, kind, text, createdAt;
@@ -114,7 +88,6 @@ class Home {
     }
 
   private:
-    QTemporaryDir m_root;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_newest = nullptr;
 };
@@ -179,36 +152,6 @@ class TextOwner {
     Window m_window = 0;
     Atom m_clipboard = 0, m_targets = 0, m_utf8 = 0, m_mimeUtf8 = 0;
     QByteArray m_text;
-};
-
-class Program {
-  public:
-    Program(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-            const QString& logFile = {})
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (!logFile.isEmpty()) {
-            m_process.setProcessChannelMode(QProcess::MergedChannels);
-            m_process.setStandardOutputFile(logFile);
-        }
-        m_process.start(program, arguments);
-        m_process.waitForStarted(5000);
-    }
-    // Asked to quit first, so that a program run under a profiler leaves
-    // its data whole.
-    ~Program()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    QProcess& process() { return m_process; }
-
-  private:
-    QProcess m_process;
 };
 
 // The program measured: KESTROVA_BINARY from the environment (an earlier

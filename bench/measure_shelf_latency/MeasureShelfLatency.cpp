@@ -3,6 +3,7 @@
 // to the text arriving in a helper window that pastes as an application
 // does. Prints the median of ten rounds of each.
 //   measure_shelf_latency [ROUNDS]
+#include "MeasuredProgram.h"
 #include "support/PrivateXServer.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,9 @@
 
 namespace {
 
+using MeasuredProgram::median;
+using MeasuredProgram::Program;
+
 const char* const copiedText = "measured copy";
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -38,43 +42,18 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The program's home: its own history, settings with the hot key Ctrl+Alt+V
-// and no Welcome window.
-class Home {
+// The program's home, with the hot key Ctrl+Alt+V.
+class Home : public MeasuredProgram::Home {
   public:
     Home()
+        : MeasuredProgram::Home(
+              "[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n")
     {
-        QDir().mkpath(m_root.path() + QStringLiteral("/config/Kestrova"));
-        QDir().mkpath(m_root.path() + QStringLiteral("/runtime"));
-        QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile settings(m_root.path() + QStringLiteral("/config/Kestrova/Kestrova.conf"));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
     }
-    QProcessEnvironment environment(const QByteArray& display) const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_root.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.path() + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.path() + QStringLiteral("/cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path() + QStringLiteral("/runtime"));
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
-    }
-    QString path() const { return m_root.path(); }
     // The copy is in the history.
     bool holds(const char* text) const
     {
-        const QByteArray path = QFile::encodeName(m_root.path() + QStringLiteral("/data/Kestrova/kestrova.sqlite3"));
+        const QByteArray path = QFile::encodeName(database());
         sqlite3* db = nullptr;
         int count = 0;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -89,9 +68,6 @@ class Home {
         sqlite3_close(db);
         return count > 0;
     }
-
-  private:
-    QTemporaryDir m_root;
 };
 
 // Keys pressed and windows watched from this process: the moment of the press is known.
@@ -155,46 +131,6 @@ class XClient {
     }
 
     Display* m_display;
-};
-
-// A program that runs until the measurement ends; its output, line by line,
-// or all of it in a log file.
-class Program {
-  public:
-    Program(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-            const QString& logFile = {})
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (!logFile.isEmpty()) {
-            m_process.setProcessChannelMode(QProcess::MergedChannels);
-            m_process.setStandardOutputFile(logFile);
-        }
-        m_process.start(program, arguments);
-        m_process.waitForStarted(5000);
-    }
-    ~Program()
-    {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    QProcess& process() { return m_process; }
-    // The next line starting with the prefix, or empty when none came in time.
-    QByteArray waitForLine(const QByteArray& prefix, int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
-                if (line.startsWith(prefix)) return line;
-            }
-            m_process.waitForReadyRead(1);
-        }
-        return {};
-    }
-
-  private:
-    QProcess m_process;
 };
 
 int fail(const char* why)

@@ -11,22 +11,8 @@
 
 namespace {
 
+using X11TestSupport::rowCount;
 using X11TestSupport::waitUntil;
-
-qsizetype rowCount(const QString& databasePath)
-{
-    sqlite3* db = nullptr;
-    qsizetype count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items;", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-}
 
 // A copy made while the sqlite3 shell holds the write lock (a backup tool or
 // a database browser would) longer than SQLite would wait is kept and reaches

@@ -25,6 +25,7 @@
 // folders of its own.
 namespace {
 
+using X11TestSupport::rowCount;
 using X11TestSupport::waitUntil;
 
 constexpr quint32 keyV = 9;
@@ -196,21 +197,6 @@ QString clientOutput(const PrivateXServer& server, const QString& program, const
     client.start(program, arguments);
     if (!client.waitForFinished(10000) || client.exitCode() != 0) return {};
     return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
-}
-
-qsizetype rowCount(const QString& databasePath)
-{
-    sqlite3* db = nullptr;
-    qsizetype count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM items;", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
 }
 
 TEST(ShellProcessTest, FirstLaunchOpensWelcomeAndClosingTheWindowLeavesTheProgramCapturing)
