@@ -10,8 +10,16 @@
 #include "Core/Store/Statement.h"
 #include "Core/Store/TextInterner.h"
 
+#include <QThread>
 #include <array>
+#include <atomic>
+#include <cstring>
+#include <latch>
+#include <memory>
 #include <sqlite3.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -108,7 +116,31 @@ void bindItem(const ClipboardItem& item, Statement& s)
     s.bindDouble(19, item.sortOrder);
 }
 
-QStringList decodePaths(const Statement& s, int column, const QUuid& itemID)
+// What the launch's abridged read keeps across rows.
+struct LaunchRead {
+    explicit LaunchRead(sqlite3* db, QStringList* heldLines = nullptr)
+        : db(db), text(db, "plain_text"), html(db, "html_string"), heldLines(heldLines)
+    {
+    }
+    sqlite3* db;
+    ColumnStart text;
+    ColumnStart html;
+    // The source applications' names and identifiers, shared.
+    TextInterner names;
+    // A range of a parallel read holds its log lines, written in the order
+    // of the rows once every range is read (and none when it is read again).
+    QStringList* heldLines;
+};
+
+void logRow(LaunchRead* launch, const QString& line)
+{
+    if (launch && launch->heldLines)
+        launch->heldLines->append(line);
+    else
+        Log::write(line);
+}
+
+QStringList decodePaths(const Statement& s, int column, const QUuid& itemID, LaunchRead* launch)
 {
     // Most items have no files: their "[]" needs no JSON parser.
     if (s.utf8(column) == QByteArrayView("[]")) return {};
@@ -116,8 +148,8 @@ QStringList decodePaths(const Statement& s, int column, const QUuid& itemID)
     if (!text || text->isEmpty()) return {};
     QString error;
     if (auto paths = FilePathsJson::decode(*text, &error)) return *paths;
-    Log::write(QStringLiteral("[Kestrova] Could not decode file paths for item ") + UuidText::format(itemID) +
-               QStringLiteral(": ") + error);
+    logRow(launch, QStringLiteral("[Kestrova] Could not decode file paths for item ") + UuidText::format(itemID) +
+                       QStringLiteral(": ") + error);
     return {};
 }
 
@@ -127,16 +159,6 @@ ItemText itemText(const Statement& s, int column)
     if (s.isNull(column)) return {};
     return ItemText::fromUtf8(s.utf8(column));
 }
-
-// What the launch's abridged read keeps across rows.
-struct LaunchRead {
-    explicit LaunchRead(sqlite3* db) : db(db), text(db, "plain_text"), html(db, "html_string") {}
-    sqlite3* db;
-    ColumnStart text;
-    ColumnStart html;
-    // The source applications' names and identifiers, shared.
-    TextInterner names;
-};
 
 // The start of a text that the search reads, from its UTF-8.
 void keepSearchedStart(QByteArrayView utf8, ClipboardItem& item)
@@ -252,14 +274,14 @@ bool decodeItem(const Statement& s, LaunchRead* launch, ClipboardItem& item)
     TextInterner* names = launch ? &launch->names : nullptr;
     const std::optional<QUuid> id = parseShort<36>(s, 0, [](QStringView text) { return UuidText::parse(text); });
     if (!id) {
-        Log::write(QStringLiteral("[Kestrova] Skipping item row with an unreadable id"));
+        logRow(launch, QStringLiteral("[Kestrova] Skipping item row with an unreadable id"));
         return false;
     }
     const std::optional<ItemKind> kind =
         parseShort<16>(s, 1, [](QStringView text) { return ItemKinds::fromRawValue(text); });
     if (!kind) {
-        Log::write(QStringLiteral("[Kestrova] Skipping item ") + UuidText::format(*id) +
-                   QStringLiteral(" with unknown kind"));
+        logRow(launch, QStringLiteral("[Kestrova] Skipping item ") + UuidText::format(*id) +
+                           QStringLiteral(" with unknown kind"));
         return false;
     }
     item.id = *id;
@@ -267,14 +289,14 @@ bool decodeItem(const Statement& s, LaunchRead* launch, ClipboardItem& item)
     if (const std::optional<QString> pinboardText = s.text(17)) {
         item.pinboardID = UuidText::parse(*pinboardText);
         if (!item.pinboardID) {
-            Log::write(QStringLiteral("[Kestrova] Item ") + UuidText::format(*id) +
-                       QStringLiteral(" has an unreadable pinboard id; treating it as history"));
+            logRow(launch, QStringLiteral("[Kestrova] Item ") + UuidText::format(*id) +
+                               QStringLiteral(" has an unreadable pinboard id; treating it as history"));
         }
     }
     decodeContent(s, launch, item);
     item.imageFileName = s.text(5);
     item.thumbFileName = s.text(6);
-    item.fileURLPaths = decodePaths(s, 7, *id);
+    item.fileURLPaths = decodePaths(s, 7, *id, launch);
     item.colorHex = s.text(8);
     item.urlString = s.text(9);
     item.sourceAppBundleID = sharedText(s, 10, names);
@@ -286,6 +308,225 @@ bool decodeItem(const Statement& s, LaunchRead* launch, ClipboardItem& item)
     item.sortOrder = s.real(18);
     return true;
 }
+
+using Value = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
+
+// One range of created_at values in a parallel read of the history: rows
+// newer than none or at most `newest`, and older than `older` or none.
+struct LaunchRange {
+    const sqlite3_value* newest = nullptr;
+    const sqlite3_value* older = nullptr;
+    qint64 first = 0; // where its items go in the list
+    qint64 rows = 0;  // counted on the main connection
+    // What its reading gave.
+    qint64 kept = 0;
+    QStringList heldLines;
+    std::optional<QString> failure;
+
+    QString whereClause() const
+    {
+        QStringList terms;
+        if (newest) terms << QStringLiteral("created_at <= ?1");
+        if (older) terms << QStringLiteral("created_at > ?2");
+        return terms.isEmpty() ? QString() : QStringLiteral("WHERE ") + terms.join(QStringLiteral(" AND "));
+    }
+
+    void bind(Statement& s) const
+    {
+        if (newest) s.bindValue(1, newest);
+        if (older) s.bindValue(2, older);
+    }
+};
+
+// Whether two values of created_at are the same (index order makes equal
+// values neighbours, so only neighbours are compared).
+bool sameValue(const sqlite3_value* a, const sqlite3_value* b)
+{
+    auto* x = const_cast<sqlite3_value*>(a);
+    auto* y = const_cast<sqlite3_value*>(b);
+    const int type = sqlite3_value_type(x);
+    if (type != sqlite3_value_type(y)) return false;
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(x) == sqlite3_value_int64(y);
+    if (type == SQLITE_FLOAT) return sqlite3_value_double(x) == sqlite3_value_double(y);
+    const void* bytesX = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(x)) : sqlite3_value_blob(x);
+    const void* bytesY = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(y)) : sqlite3_value_blob(y);
+    const int size = sqlite3_value_bytes(x);
+    return size == sqlite3_value_bytes(y) && (size == 0 || std::memcmp(bytesX, bytesY, std::size_t(size)) == 0);
+}
+
+// Reads one range on a read-only connection of its own into items
+// [first, first + rows), counting `begun` down once its read transaction
+// holds its snapshot (or it failed). Stops early when `stop` is set.
+void readRange(const char* file, const QString& sql, LaunchRange& range, ClipboardItem* items, std::latch& begun,
+               const std::atomic<bool>& stop)
+{
+    bool counted = false;
+    const auto countDown = [&] {
+        if (!counted) begun.count_down();
+        counted = true;
+    };
+    sqlite3* db = nullptr;
+    // Never created, and never through a link: the very file the main
+    // connection opened. Used by this thread alone.
+    const int opened =
+        sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> connection(db, &sqlite3_close_v2);
+    try {
+        if (opened != SQLITE_OK) throw DatabaseError::openFailed(QString::fromUtf8(file), sqliteMessage(db));
+        // Each row is read once, in order: a page cache would only hold
+        // memory that the launch keeps.
+        Statement(db, QStringLiteral("PRAGMA cache_size = -64;")).run();
+        Statement s(db, sql);
+        range.bind(s);
+        LaunchRead launch(db, &range.heldLines);
+        bool row = s.step();
+        countDown();
+        qint64 seen = 0;
+        for (; row && !stop.load(std::memory_order_relaxed); row = s.step()) {
+            // More rows than counted: not the history the ranges were taken from.
+            if (++seen > range.rows) break;
+            if (decodeItem(s, &launch, items[range.first + range.kept])) ++range.kept;
+        }
+        if (seen != range.rows && !stop) range.failure = QStringLiteral("the rows of a range changed");
+    } catch (const DatabaseError& error) {
+        range.failure = error.message();
+    } catch (const std::exception& error) {
+        range.failure = QString::fromUtf8(error.what());
+    }
+    countDown();
+}
+
+} // namespace
+
+QString Database::launchColumns()
+{
+    Statement encoding(m_handle, QStringLiteral("PRAGMA encoding;"));
+    return abridgedColumns(encoding.step() && encoding.utf8(0) == QByteArrayView("UTF-8"));
+}
+
+qint64 Database::dataVersion()
+{
+    Statement s(m_handle, QStringLiteral("PRAGMA data_version;"));
+    return s.step() ? s.int64(0) : 0;
+}
+
+QList<ClipboardItem> Database::loadHistory()
+{
+    if (m_parallelLoadThreads > 1) {
+        try {
+            if (std::optional<QList<ClipboardItem>> items = loadHistoryInRanges(m_parallelLoadThreads))
+                return std::move(*items);
+        } catch (const DatabaseError& error) {
+            Log::write(QStringLiteral("[Kestrova] Reading the history on one connection: ") + error.message());
+        } catch (const std::system_error& error) { // no thread to be had
+            Log::write(QStringLiteral("[Kestrova] Reading the history on one connection: ") +
+                       QString::fromUtf8(error.what()));
+        }
+    }
+    return fetchItems({}, QStringLiteral("ORDER BY created_at DESC"), {}, true);
+}
+
+std::optional<QList<ClipboardItem>> Database::loadHistoryInRanges(int threads)
+{
+    // The connections' snapshots cannot be shared, so the one read by all
+    // is made sure of instead: when no other connection committed between
+    // taking the ranges and the last range beginning its read, every
+    // connection read the same history.
+    const qint64 version = dataVersion();
+    const auto count = [&](const QString& sql, const LaunchRange* range) {
+        Statement s(m_handle, sql);
+        if (range) range->bind(s);
+        return s.step() ? s.int64(0) : qint64(0);
+    };
+    const qint64 total = count(QStringLiteral("SELECT count(*) FROM items;"), nullptr);
+    if (total < m_parallelLoadRows) return std::nullopt;
+
+    // Bounds at evenly spaced rows of the index, each range ending where a
+    // value ends: rows of one created_at stay in one range, in the index's
+    // order, as the single read gives them.
+    std::vector<Value> bounds;
+    for (int i = 1; i < threads; ++i) {
+        Statement s(m_handle, QStringLiteral("SELECT created_at FROM items INDEXED BY idx_items_created_at "
+                                             "ORDER BY created_at DESC LIMIT 1 OFFSET ?1;"));
+        s.bindInt64(1, total * i / threads);
+        if (!s.step()) break;
+        if (!bounds.empty() && sameValue(bounds.back().get(), s.value(0))) continue;
+        Value bound(sqlite3_value_dup(s.value(0)), &sqlite3_value_free);
+        if (!bound) return std::nullopt;
+        bounds.push_back(std::move(bound));
+    }
+    std::vector<LaunchRange> ranges;
+    qint64 rows = 0;
+    for (std::size_t i = 0; i <= bounds.size(); ++i) {
+        LaunchRange range;
+        range.newest = i > 0 ? bounds[i - 1].get() : nullptr;
+        range.older = i < bounds.size() ? bounds[i].get() : nullptr;
+        range.first = rows;
+        range.rows = count(QStringLiteral("SELECT count(*) FROM items INDEXED BY idx_items_created_at ") +
+                               range.whereClause() + u';',
+                           &range);
+        rows += range.rows;
+        if (range.rows > 0) ranges.push_back(std::move(range));
+    }
+    if (ranges.size() < 2) return std::nullopt;
+
+    const QString sql =
+        QStringLiteral("SELECT ") + launchColumns() + QStringLiteral(" FROM items INDEXED BY idx_items_created_at ");
+    const QString sqlEnd = QStringLiteral(" ORDER BY created_at DESC;");
+    const char* file = sqlite3_db_filename(m_handle, "main");
+    QList<ClipboardItem> items(rows);
+    ClipboardItem* places = items.data();
+    std::latch begun(std::ptrdiff_t(ranges.size()));
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> readers;
+    {
+        // Every reader is joined before the list is dropped, on any way out.
+        struct Joiner {
+            std::vector<std::thread>& threads;
+            ~Joiner()
+            {
+                for (std::thread& thread : threads)
+                    thread.join();
+            }
+        } joiner{readers};
+        try {
+            for (LaunchRange& range : ranges) {
+                readers.emplace_back(readRange, file, sql + range.whereClause() + sqlEnd, std::ref(range), places,
+                                     std::ref(begun), std::cref(stop));
+            }
+            begun.wait();
+            if (m_onParallelReadsBegun) m_onParallelReadsBegun();
+            if (dataVersion() != version) {
+                stop = true;
+                Log::write(QStringLiteral(
+                    "[Kestrova] Reading the history on one connection: it changed while it was read in parallel"));
+            }
+        } catch (...) {
+            stop = true;
+            throw;
+        }
+    }
+    if (stop) return std::nullopt;
+    for (const LaunchRange& range : ranges) {
+        if (range.failure) {
+            Log::write(QStringLiteral("[Kestrova] Reading the history on one connection: ") + *range.failure);
+            return std::nullopt;
+        }
+    }
+    // Skipped rows left their places empty: the items after them close up.
+    qint64 kept = 0;
+    for (const LaunchRange& range : ranges) {
+        for (const QString& line : range.heldLines)
+            Log::write(line);
+        for (qint64 i = 0; i < range.kept; ++i, ++kept) {
+            if (kept != range.first + i) items[kept] = std::move(items[range.first + i]);
+        }
+    }
+    items.resize(kept);
+    return items;
+}
+
+namespace {
 
 void refuseAbridged(const ClipboardItem& item)
 {
@@ -339,6 +580,7 @@ Database::Database(const std::filesystem::path& directory)
     }
     m_handle = handle;
     sqlite3_busy_timeout(m_handle, 3000);
+    m_parallelLoadThreads = std::min(QThread::idealThreadCount(), parallelLoadThreads);
 
     try {
         // The version is read before anything writes to the file (switching
@@ -398,6 +640,13 @@ void Database::execute(const QString& sql)
     sqlite3_free(error);
 }
 
+void Database::setParallelLoad(qint64 minimumRows, int threads, std::function<void()> onReadsBegun)
+{
+    m_parallelLoadRows = minimumRows;
+    m_parallelLoadThreads = threads;
+    m_onParallelReadsBegun = std::move(onReadsBegun);
+}
+
 void Database::setBusyTimeout(int milliseconds)
 {
     sqlite3_busy_timeout(m_handle, milliseconds);
@@ -428,11 +677,7 @@ template <typename Body> auto Database::inTransaction(Body body)
 QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind,
                                           bool abridged)
 {
-    QString columns = kColumns;
-    if (abridged) {
-        Statement encoding(m_handle, QStringLiteral("PRAGMA encoding;"));
-        columns = abridgedColumns(encoding.step() && encoding.utf8(0) == QByteArrayView("UTF-8"));
-    }
+    const QString columns = abridged ? launchColumns() : kColumns;
     QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM items");
     if (!whereClause.isEmpty()) sql += u' ' + whereClause;
     sql += u' ' + orderClause + u';';
@@ -457,7 +702,7 @@ QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QStr
 Database::Contents Database::loadAll()
 {
     Contents contents;
-    contents.items = fetchItems({}, QStringLiteral("ORDER BY created_at DESC"), {}, true);
+    contents.items = loadHistory();
     Statement s(
         m_handle,
         QStringLiteral("SELECT id, name, color_name, sort_order FROM pinboards ORDER BY sort_order ASC, name ASC;"));

@@ -23,6 +23,11 @@ class Database {
     };
 
     static constexpr const char* fileName = "kestrova.sqlite3";
+    // From this many items on, loadAll() reads the history on several
+    // threads at once (at most this many), each a range of created_at on a
+    // read-only connection of its own: the launch waits for it.
+    static constexpr qint64 parallelLoadRows = 4000;
+    static constexpr int parallelLoadThreads = 4;
 
     explicit Database(const std::filesystem::path& directory);
     ~Database();
@@ -35,6 +40,10 @@ class Database {
     // How long a statement waits for another connection's lock before it
     // fails as busy (DatabaseError::isBusy); 3000 ms after opening.
     void setBusyTimeout(int milliseconds);
+    // For tests: from how many items on loadAll() reads on how many threads,
+    // and what runs once every thread has begun its read, before loadAll()
+    // checks that no other connection committed in the meantime.
+    void setParallelLoad(qint64 minimumRows, int threads, std::function<void()> onReadsBegun = {});
 
     // Long items come abridged (ClipboardItem::abridged): a text longer
     // than the search reads keeps only the start the search reads, an HTML or
@@ -69,6 +78,10 @@ class Database {
     void execute(const QString& sql);
     QList<ClipboardItem> fetchItems(const QString& whereClause, const QString& orderClause, const Binder& bind = {},
                                     bool abridged = false);
+    QString launchColumns();
+    QList<ClipboardItem> loadHistory();
+    std::optional<QList<ClipboardItem>> loadHistoryInRanges(int threads);
+    qint64 dataVersion();
     void deleteItemsWithoutTransaction(const QList<QUuid>& ids);
     void insertItemRow(const ClipboardItem& item);
     void insertPinboardRow(const Pinboard& pinboard);
@@ -77,4 +90,7 @@ class Database {
 
     sqlite3* m_handle = nullptr;
     std::filesystem::path m_filePath;
+    qint64 m_parallelLoadRows = parallelLoadRows;
+    int m_parallelLoadThreads = parallelLoadThreads;
+    std::function<void()> m_onParallelReadsBegun;
 };

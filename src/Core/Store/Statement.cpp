@@ -100,6 +100,11 @@ void Statement::bindDouble(int position, double value)
     check(sqlite3_bind_double(m_handle, position, value));
 }
 
+void Statement::bindValue(int position, const sqlite3_value* value)
+{
+    check(sqlite3_bind_value(m_handle, position, value));
+}
+
 bool Statement::step()
 {
     if (!m_handle) fail();
@@ -157,4 +162,9 @@ qint64 Statement::int64(int column) const
 double Statement::real(int column) const
 {
     return sqlite3_column_double(m_handle, column);
+}
+
+sqlite3_value* Statement::value(int column) const
+{
+    return sqlite3_column_value(m_handle, column);
 }

@@ -8,6 +8,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // One prepared statement of the store. Finalized as soon as stepping reaches
 // its end, on every error, and in any case when destroyed. Never reused.
@@ -24,6 +25,8 @@ class Statement {
     void bindOptionalInt64(int position, const std::optional<qint64>& value);
     void bindInt64(int position, qint64 value);
     void bindDouble(int position, double value);
+    // A value read elsewhere, with its own type (a REAL stays REAL).
+    void bindValue(int position, const sqlite3_value* value);
 
     // Steps once: true for a row, false at the end (which finalizes).
     // Anything else raises stepFailed.
@@ -40,6 +43,9 @@ class Statement {
     QByteArrayView utf8(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
+    // The column as SQLite holds it, valid until the next step: copy it
+    // (sqlite3_value_dup) to keep it.
+    sqlite3_value* value(int column) const;
 
     const QString& sql() const { return m_sql; }
 

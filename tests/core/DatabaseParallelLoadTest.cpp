@@ -1,0 +1,191 @@
+// A large history loads on several connections at once, one range of
+// created_at each: the list must be the one a single read gives, or, when
+// another program commits between the connections' snapshots, that read.
+#include "Core/Models/UuidText.h"
+#include "Core/Store/Database.h"
+#include "support/LogCapture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sqlite3.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kOneConnection = QStringLiteral("[Kestrova] Reading the history on one connection: ");
+
+void exec(const fs::path& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int result = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    sqlite3_close(db);
+    ASSERT_EQ(result, SQLITE_OK) << (error ? error : "");
+}
+
+ClipboardItem item(const QString& text, double createdAt)
+{
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = ItemKind::text;
+    item.plainText = text;
+    item.createdAt = createdAt;
+    item.charCount = text.size();
+    item.byteCount = text.toUtf8().size();
+    return item;
+}
+
+class DatabaseParallelLoadTest : public ::testing::Test {
+  protected:
+    static constexpr qsizetype kRows = 400;
+    static constexpr double kNewest = 5000;
+    static constexpr double kTied = 3000;
+
+    QTemporaryDir temp;
+    fs::path dir() const { return fs::path(temp.path().toStdString()) / "store"; }
+    fs::path file() const { return dir() / Database::fileName; }
+
+    // Rows 0-59 share the newest created_at, rows 180-270 another one (every
+    // split of 400 rows into 2 to 8 ranges puts a bound inside one of them),
+    // and long texts, payloads, pinboard copies and rows that are skipped or
+    // logged lie all over, inside the runs too.
+    void writeAwkwardHistory()
+    {
+        const QUuid board = QUuid::createUuid();
+        const QStringList apps = {QStringLiteral("Editor"), QStringLiteral("Terminal"), QStringLiteral("Browser")};
+        Database db(dir());
+        for (qsizetype row = 0; row < kRows; ++row) {
+            const double createdAt = row < 60 ? kNewest : row >= 180 && row <= 270 ? kTied : kNewest - double(row);
+            ClipboardItem stored = item(QStringLiteral("row %1 \u00e9t\u00e9").arg(row), createdAt);
+            stored.sourceAppName = apps[row % apps.size()];
+            if (row % 7 == 0) {
+                // Long enough to be read in place by its start, with clusters
+                // the cut must keep whole.
+                stored.plainText = QString(1020, u'a') + QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") +
+                                   QString(20'000 + int(row), u'z');
+                stored.byteCount = stored.plainText.toUtf8().size();
+            } else if (row % 11 == 0) {
+                // Long, but in a row whose byte count says short: read whole, then cut.
+                stored.plainText = QString(1500, u'\u0928') + QString::number(row);
+                stored.byteCount = 10;
+            }
+            if (row % 13 == 0) {
+                stored.kind = ItemKind::richText;
+                stored.htmlString = QStringLiteral("<b>%1</b>").arg(row);
+                stored.rtfData = QByteArray("{\\rtf1 small}");
+            } else if (row % 17 == 0) {
+                stored.kind = ItemKind::richText;
+                stored.htmlString = QStringLiteral("<p>") + QString(5000, u'h') + QStringLiteral("</p>");
+                stored.rtfData = QByteArray(5000, 'r');
+                stored.byteCount = 30'000;
+            }
+            if (row % 19 == 0) stored.pinboardID = board;
+            if (row % 29 == 0) {
+                stored.kind = ItemKind::file;
+                stored.fileURLPaths = {QStringLiteral("/home/u/file-%1.txt").arg(row)};
+            }
+            db.insert(stored);
+        }
+        // Rows the read skips or repairs with a log line, one in each run
+        // of equal values and others between.
+        const auto raw = [&](const QString& id, const char* kind, double createdAt, const char* extra = "NULL",
+                             const char* paths = "'[]'") {
+            exec(file(), QStringLiteral("INSERT INTO items (id, kind, created_at, pinboard_id, file_paths) "
+                                        "VALUES ('%1', '%2', %3, %4, %5);")
+                             .arg(id, QLatin1String(kind), QString::number(createdAt), QLatin1String(extra),
+                                  QLatin1String(paths)));
+        };
+        raw(QStringLiteral("not-a-uuid"), "text", kNewest);
+        raw(UuidText::format(QUuid::createUuid()), "folder", kTied);
+        raw(UuidText::format(QUuid::createUuid()), "text", kNewest - 100, "'xyz'");
+        raw(UuidText::format(QUuid::createUuid()), "file", kNewest - 300, "NULL", "'{\"a\":1}'");
+        raw(QStringLiteral("also-not-a-uuid"), "text", kNewest - 350);
+    }
+
+    struct Loaded {
+        QList<ClipboardItem> items;
+        QStringList log;
+        int readsBegun = 0;
+    };
+
+    Loaded load(qint64 minimumRows, int threads, const std::function<void()>& onReadsBegun = {})
+    {
+        Loaded loaded;
+        Database db(dir());
+        db.setParallelLoad(minimumRows, threads, [&] {
+            ++loaded.readsBegun;
+            if (onReadsBegun) onReadsBegun();
+        });
+        LogCapture log;
+        loaded.items = db.loadAll().items;
+        loaded.log = log.lines();
+        return loaded;
+    }
+
+    Loaded singleRead() { return load(std::numeric_limits<qint64>::max(), 1); }
+};
+
+void expectSameItems(const QList<ClipboardItem>& actual, const QList<ClipboardItem>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actual[i].abridged, expected[i].abridged);
+        EXPECT_TRUE(actual[i] == expected[i]) << UuidText::format(actual[i].id).toStdString() << " instead of "
+                                              << UuidText::format(expected[i].id).toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(DatabaseParallelLoadTest, RangesReadTogetherGiveTheSingleReadsListAndLogLines)
+{
+    writeAwkwardHistory();
+    const Loaded single = singleRead();
+    ASSERT_EQ(single.items.size(), kRows + 2); // the unreadable ids and the folder are skipped
+    ASSERT_EQ(single.readsBegun, 0);
+    ASSERT_EQ(single.log.size(), 5);
+    // The fixture holds what it is meant to: ties, abridged rows, payloads.
+    EXPECT_EQ(single.items.first().createdAt, kNewest);
+    EXPECT_GT(std::count_if(single.items.cbegin(), single.items.cend(),
+                            [](const ClipboardItem& i) { return i.abridged && !i.htmlString; }),
+              50);
+    EXPECT_TRUE(std::any_of(single.items.cbegin(), single.items.cend(),
+                            [](const ClipboardItem& i) { return i.htmlString && i.pinboardID; }));
+
+    for (const int threads : {2, 3, 4, 8}) {
+        SCOPED_TRACE(threads);
+        const Loaded parallel = load(100, threads);
+        EXPECT_EQ(parallel.readsBegun, 1);
+        expectSameItems(parallel.items, single.items);
+        EXPECT_EQ(parallel.log, single.log);
+    }
+    // Below the threshold, one read.
+    EXPECT_EQ(load(kRows + 100, 4).readsBegun, 0);
+}
+
+TEST_F(DatabaseParallelLoadTest, ACommitBetweenTheSnapshotsIsReadAgainOnOneConnection)
+{
+    writeAwkwardHistory();
+    const Loaded before = singleRead();
+    // Every range has begun its read, each on its own snapshot; then another
+    // program changes one row in the newest range and adds one.
+    const QUuid changed = before.items[3].id;
+    const Loaded parallel = load(100, 4, [&] {
+        exec(file(),
+             QStringLiteral("UPDATE items SET plain_text = 'changed' WHERE id = '%1';").arg(UuidText::format(changed)));
+        Database(dir()).insert(item(QStringLiteral("added"), kTied));
+    });
+    ASSERT_EQ(parallel.readsBegun, 1);
+    const Loaded after = singleRead();
+    ASSERT_EQ(after.items.size(), before.items.size() + 1);
+    expectSameItems(parallel.items, after.items);
+    EXPECT_EQ(parallel.items[3].plainText, QStringLiteral("changed"));
+    // The lines of the read that counts, once each.
+    QStringList expectedLog = after.log;
+    expectedLog.prepend(kOneConnection + QStringLiteral("it changed while it was read in parallel"));
+    EXPECT_EQ(parallel.log, expectedLog);
+}
