@@ -48,7 +48,7 @@ ItemText kept(const ItemText& text)
 
 // The string, when it gives a field: present and not empty. An absent and an
 // empty string give the same fields.
-const QString* searched(const std::optional<QString>& text)
+const QString* searched(const SharedOptional<QString>& text)
 {
     return text && !text->isEmpty() ? &*text : nullptr;
 }
