@@ -3,6 +3,7 @@
 #include <QSharedData>
 #include <concepts>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // An optional value kept behind one pointer, shared by copies: read like a
@@ -26,13 +27,13 @@ template <typename T> class SharedOptional {
     {
         if (value) m_box = new Box(std::move(*value));
     }
-    // Values that make a T (a string literal, QStringLiteral, a QByteArray
-    // built in place).
+    // Values that make a T, implicitly where std::optional<T> takes them so
+    // (a string literal), else only when asked for.
     template <typename U>
     requires(!std::same_as<std::remove_cvref_t<U>, SharedOptional> &&
              !std::same_as<std::remove_cvref_t<U>, std::nullopt_t> &&
-             !std::same_as<std::remove_cvref_t<U>, std::optional<T>> && std::constructible_from<T, U&&>)
-        SharedOptional(U&& value)
+             !std::same_as<std::remove_cvref_t<U>, std::optional<T>> &&
+             std::constructible_from<T, U&&>) explicit(!std::is_convertible_v<U&&, T>) SharedOptional(U&& value)
         : m_box(new Box(T(std::forward<U>(value))))
     {
     }
