@@ -316,7 +316,7 @@ int historyStoreLaunchProbe(const char* directory)
     for (const ClipboardItem& item : store.items()) {
         if (const std::optional<std::string_view> utf8 = item.plainText.lowered()) payload += qint64(utf8->size());
         if (const QString* utf16 = item.plainText.utf16()) payload += utf16->size() * 2;
-        for (const std::optional<QString>& text : {item.htmlString, item.urlString, item.colorHex})
+        for (const SharedOptional<QString>& text : {item.htmlString, item.urlString, item.colorHex})
             payload += text ? text->size() * 2 : 0;
         payload += item.rtfData ? item.rtfData->size() : 0;
         for (const QString& path : item.fileURLPaths)

@@ -130,7 +130,7 @@ TEST(ClipboardMonitorItemsTest, TextLinkAndRichTextFields)
         {"link is the trimmed address", text(QStringLiteral(" https://example.com/a\n")),
          [&] {
              ClipboardItem e = expect(ItemKind::link, QStringLiteral("https://example.com/a"), 21, 21);
-             e.urlString = e.plainText;
+             e.urlString = e.plainText.toOptional();
              return e;
          }()},
         {"rich text keeps the untrimmed text", item({{S, raw.toUtf8()}, {PasteboardType::html(), html}}),
@@ -218,7 +218,7 @@ TEST(ClipboardMonitorItemsTest, FilesAndColours)
     ClipboardItem expectedColor;
     expectedColor.kind = ItemKind::color;
     expectedColor.plainText = QStringLiteral("#FF800080");
-    expectedColor.colorHex = expectedColor.plainText;
+    expectedColor.colorHex = expectedColor.plainText.toOptional();
     expectedColor.charCount = 9;
     expectedColor.byteCount = 9;
     captured = h.capture({item({{PasteboardType::color(), PasteboardCodec::encodeColor(QColor(255, 128, 0, 128))},

@@ -141,10 +141,17 @@ TEST_F(DatabaseTest, ItemsRoundTripWithEveryField)
     ASSERT_EQ(loaded.size(), 4);
     EXPECT_EQ(loaded[0], fileItem);
     EXPECT_EQ(loaded[1], image);
-    EXPECT_EQ(loaded[2], rich);
+    // The rich item loads without its HTML, which loadItem reads back.
+    ClipboardItem richLoaded = loaded[2];
+    EXPECT_TRUE(richLoaded.abridged);
+    EXPECT_FALSE(richLoaded.htmlString.has_value());
+    ASSERT_TRUE(richLoaded.rtfData.has_value());
+    EXPECT_TRUE(richLoaded.rtfData->isEmpty());
+    richLoaded.htmlString = rich.htmlString;
+    richLoaded.abridged = false;
+    EXPECT_EQ(richLoaded, rich);
+    EXPECT_EQ(db.loadItem(rich.id), rich);
     EXPECT_EQ(loaded[3], empty);
-    ASSERT_TRUE(loaded[2].rtfData.has_value());
-    EXPECT_TRUE(loaded[2].rtfData->isEmpty());
     EXPECT_FALSE(loaded[3].pixelSize.has_value());
     ASSERT_TRUE(loaded[3].plainText.has_value());
 
@@ -177,9 +184,9 @@ TEST_F(DatabaseTest, UpdateReplacesOrInserts)
     EXPECT_EQ(db.loadAll().pinboards, QList<Pinboard>{board});
 }
 
-// Long items load abridged: the text cut to what the search reads, a large
-// HTML or RTF payload left out, everything else as stored; loadItem reads
-// the whole row back.
+// Long items load abridged: the text cut to what the search reads, any HTML
+// or RTF payload left out (none is shown; what writes an item completes it),
+// everything else as stored; loadItem reads the whole row back.
 TEST_F(DatabaseTest, LongItemsLoadAbridgedAndLoadItemGivesThemWhole)
 {
     const QString longText = QString(1000, u'a') + QStringLiteral(" \u00e9t\u00e9 ") + QString(5000, u'z');
@@ -207,6 +214,11 @@ TEST_F(DatabaseTest, LongItemsLoadAbridgedAndLoadItemGivesThemWhole)
     atTheLimits.createdAt = 50;
     atTheLimits.plainText = QString(1024, u'\u00e9'); // 2048 bytes, 1024 characters
     atTheLimits.rtfData = smallRtf;
+    ClipboardItem emptyPayloads = atTheLimits;
+    emptyPayloads.id = QUuid::createUuid();
+    emptyPayloads.createdAt = 55;
+    emptyPayloads.htmlString = QStringLiteral("");
+    emptyPayloads.rtfData = QByteArray("");
     ClipboardItem manyFiles = textItem(QString(), 60);
     manyFiles.kind = ItemKind::file;
     for (int i = 0; i < 200; ++i)
@@ -239,9 +251,10 @@ TEST_F(DatabaseTest, LongItemsLoadAbridgedAndLoadItemGivesThemWhole)
     const Case cases[] = {
         {"long text", longPlain, true, kept, false, false},
         {"long text, large HTML and RTF", richAllLong, true, kept, false, false},
-        {"large HTML", bigHtmlOnly, true, QStringLiteral("short"), false, true},
-        {"large RTF", bigRtfOnly, true, QStringLiteral("short"), true, false},
-        {"everything at the limits", atTheLimits, false, atTheLimits.plainText, true, true},
+        {"large HTML", bigHtmlOnly, true, QStringLiteral("short"), false, false},
+        {"large RTF", bigRtfOnly, true, QStringLiteral("short"), false, false},
+        {"text at its limit, small HTML and RTF", atTheLimits, true, atTheLimits.plainText, false, false},
+        {"text at its limit, empty HTML and RTF", emptyPayloads, false, atTheLimits.plainText, true, true},
         {"file item with a long list of paths", manyFiles, true, manyFiles.plainText->left(1024), false, false},
         {"no text", noText, false, std::nullopt, false, false},
         {"emoji after Devanagari", devanagari, true, devanagariStart, false, false},

@@ -325,7 +325,8 @@ TEST(SearchEngineTest, AgreesWithThePlainRulesOnAVariedHistory)
             item.plainText = item.fileURLPaths.join(u'\n');
             break;
         case ItemKind::color:
-            item.colorHex = item.plainText = QStringLiteral("#%1").arg(random() % 0xFFFFFF, 6, 16);
+            item.colorHex = QStringLiteral("#%1").arg(random() % 0xFFFFFF, 6, 16);
+            item.plainText = *item.colorHex;
             break;
         case ItemKind::image: break;
         }

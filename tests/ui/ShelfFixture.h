@@ -70,15 +70,17 @@ class ShelfFixture : public HistoryStoreFixture {
     {
         seed(items);
         open();
-        pasteService = std::make_unique<PasteService>(PasteContext{.pasteboard = pasteboard,
-                                                                   .workspace = workspace,
-                                                                   .keystrokes = keystrokes,
-                                                                   .trust = trust,
-                                                                   .codeIdentity = codeIdentity,
-                                                                   .defaults = defaults,
-                                                                   .scheduler = scheduler,
-                                                                   .imagesFolder = imagesDir(),
-                                                                   .activations = workspaceNotifications});
+        pasteService = std::make_unique<PasteService>(
+            PasteContext{.pasteboard = pasteboard,
+                         .workspace = workspace,
+                         .keystrokes = keystrokes,
+                         .trust = trust,
+                         .codeIdentity = codeIdentity,
+                         .defaults = defaults,
+                         .scheduler = scheduler,
+                         .imagesFolder = imagesDir(),
+                         .completeItem = [this](const ClipboardItem& item) { return store->completeItem(item); },
+                         .activations = workspaceNotifications});
         controller = std::make_unique<PanelController>(
             *store, settings,
             PanelController::Platform{.workspace = workspace,

@@ -2,6 +2,7 @@
 #include "Core/Models/ItemKind.h"
 #include "Core/Models/ItemText.h"
 #include "Core/Models/PixelSize.h"
+#include "Core/Models/SharedOptional.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -17,20 +18,22 @@ struct ClipboardItem {
     QUuid id;
     ItemKind kind = ItemKind::text;
     ItemText plainText;
-    std::optional<QByteArray> rtfData;
-    std::optional<QString> htmlString;
-    std::optional<QString> imageFileName;
-    std::optional<QString> thumbFileName;
+    // Fields most items lack, and the application's strings that items
+    // share, are kept behind a pointer each (see SharedOptional).
+    SharedOptional<QByteArray> rtfData;
+    SharedOptional<QString> htmlString;
+    SharedOptional<QString> imageFileName;
+    SharedOptional<QString> thumbFileName;
     QStringList fileURLPaths;
-    std::optional<QString> colorHex;
-    std::optional<QString> urlString;
-    std::optional<QString> sourceAppBundleID;
-    std::optional<QString> sourceAppName;
+    SharedOptional<QString> colorHex;
+    SharedOptional<QString> urlString;
+    SharedOptional<QString> sourceAppBundleID;
+    SharedOptional<QString> sourceAppName;
     double createdAt = 0; // seconds since 1970-01-01 00:00:00 UTC
     std::optional<qint64> charCount;
-    std::optional<PixelSize> pixelSize;
+    SharedOptional<PixelSize> pixelSize;
     qint64 byteCount = 0;
-    std::optional<QUuid> pinboardID; // none: the item belongs to the history
+    SharedOptional<QUuid> pinboardID; // none: the item belongs to the history
     double sortOrder = 0;
     // Loaded with only the start of its text and without its rich-text
     // payload, to keep a large history small in memory; its whole content is

@@ -14,7 +14,7 @@ void putText(QJsonObject& o, const char* key, const std::optional<QString>& valu
 }
 
 // Reads an optional field: true when absent or of the right type.
-bool readText(const QJsonObject& o, const char* key, std::optional<QString>& out)
+template <typename Optional> bool readText(const QJsonObject& o, const char* key, Optional& out)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined()) return true;

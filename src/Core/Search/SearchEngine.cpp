@@ -120,9 +120,10 @@ template <typename Container> void prefetchHeader(const Container& container)
     if (!container.isEmpty()) __builtin_prefetch(container.constData(), 1);
 }
 
-template <typename Text> void prefetchHeader(const std::optional<Text>& text)
+// Copying bumps the count of the shared block, which lies just before its value.
+template <typename Value> void prefetchHeader(const SharedOptional<Value>& value)
 {
-    if (text) prefetchHeader(*text);
+    if (value) __builtin_prefetch(value.operator->(), 1);
 }
 
 // Copying an item bumps the reference count of each of its strings, each

@@ -3,6 +3,8 @@
 #include "Core/Search/SearchFields.h"
 #include "Core/Search/SearchThreads.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -48,7 +50,7 @@ ItemText kept(const ItemText& text)
 
 // The string, when it gives a field: present and not empty. An absent and an
 // empty string give the same fields.
-const QString* searched(const std::optional<QString>& text)
+const QString* searched(const SharedOptional<QString>& text)
 {
     return text && !text->isEmpty() ? &*text : nullptr;
 }
@@ -150,6 +152,8 @@ constexpr std::array<quint8, 256> kMaskBit = [] {
     return bits;
 }();
 
+PreparedApp prepareApp(const QString* name, const QString* bundleID);
+
 } // namespace
 
 void ByteMask::add(std::string_view bytes)
@@ -170,7 +174,45 @@ void ByteMask::add(std::string_view bytes)
 // one allocation, and their applications.
 struct SearchFieldCache::Block {
     std::unique_ptr<std::byte[]> bytes;
-    std::vector<PreparedApp> apps;
+    std::vector<std::shared_ptr<const PreparedApp>> apps;
+};
+
+// The applications' prepared names, one per pair of string buffers that
+// names an application, shared by every block: a history loaded at launch
+// names its twenty applications through the same buffers, and a copy per
+// block came to thousands. An item's application is matched by its buffers
+// (Entry::sameApp), so equal names in other buffers are prepared apart, as
+// within a block. Builds on several workers ask at once.
+struct SearchFieldCache::Apps {
+    struct Key {
+        const QChar* name = nullptr;
+        qsizetype nameSize = 0;
+        const QChar* bundleID = nullptr;
+        qsizetype bundleIDSize = 0;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, quintptr(key.name), key.nameSize, quintptr(key.bundleID), key.bundleIDSize);
+        }
+    };
+
+    QMutex mutex;
+    // The prepared application keeps shares of its strings: the buffers of
+    // a key stay alive, and no other text can come to stand behind them.
+    QHash<Key, std::shared_ptr<const PreparedApp>> prepared;
+
+    std::shared_ptr<const PreparedApp> find(const Key& key, const QString* name, const QString* bundleID)
+    {
+        QMutexLocker lock(&mutex);
+        std::shared_ptr<const PreparedApp>& app = prepared[key];
+        if (!app) app = std::make_shared<const PreparedApp>(prepareApp(name, bundleID));
+        return app;
+    }
+    // Drops those no block holds any longer. No build may run meanwhile.
+    void prune()
+    {
+        prepared.removeIf([](const auto& it) { return it.value().use_count() == 1; });
+    }
 };
 
 // Prepared fields with the item content they were built from. Rebuilding
@@ -275,7 +317,7 @@ PreparedApp prepareApp(const QString* name, const QString* bundleID)
 
 } // namespace
 
-SearchFieldCache::SearchFieldCache() = default;
+SearchFieldCache::SearchFieldCache() : m_apps(std::make_unique<Apps>()) {}
 SearchFieldCache::~SearchFieldCache() = default;
 
 SearchFieldCache::Entry& SearchFieldCache::entry(Number number) const
@@ -319,7 +361,7 @@ void SearchFieldCache::release()
 }
 
 void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count,
-                             Entry* const* out)
+                             Entry* const* out, Apps& apps)
 {
     // Lower-cased first into scratch space, which tells the block's size;
     // each item's fields, then its bytes, as the search loop reads them.
@@ -330,15 +372,9 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
         ByteMask searchMask;
         qsizetype app = -1;
     };
-    // The strings an application was named by: within one build the same
-    // buffers hold the same text.
-    struct AppKey {
-        const QChar* name = nullptr;
-        qsizetype nameSize = 0;
-        const QChar* bundleID = nullptr;
-        qsizetype bundleIDSize = 0;
-        bool operator==(const AppKey&) const = default;
-    };
+    // The strings an application was named by: the same buffers hold the
+    // same text.
+    using AppKey = Apps::Key;
     std::vector<Span> spans(static_cast<std::size_t>(count));
     std::vector<PreparedField> fields;
     // Per field: where its bytes lie after the item's first byte, or
@@ -411,9 +447,9 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
         } else {
             span.app = qsizetype(appKeys.size());
             appKeys.push_back(key);
-            block->apps.push_back(prepareApp(name, bundleID));
+            block->apps.push_back(apps.find(key, name, bundleID));
         }
-        span.searchMask.add(block->apps[std::size_t(span.app)].nameMask);
+        span.searchMask.add(block->apps[std::size_t(span.app)]->nameMask);
     }
 
     auto byteCount = [&](std::size_t i) {
@@ -446,7 +482,7 @@ void SearchFieldCache::build(const QList<ClipboardItem>& list, const qsizetype* 
         entry.block = block;
         PreparedView& view = entry.view;
         view.fields = reinterpret_cast<const PreparedField*>(at);
-        view.app = span.app >= 0 ? &block->apps[std::size_t(span.app)] : nullptr;
+        view.app = span.app >= 0 ? block->apps[std::size_t(span.app)].get() : nullptr;
         view.searchMask = span.searchMask;
         view.searchCount = span.searchCount;
         view.filled = true;
@@ -580,7 +616,7 @@ void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
         built[i] = &entry(numbers[i]);
     }
     forEachPiece(qsizetype(missing.size()), kBuildPiece, [&](qsizetype begin, qsizetype end) {
-        build(*m_list, missing.data() + begin, end - begin, built.data() + begin);
+        build(*m_list, missing.data() + begin, end - begin, built.data() + begin, *m_apps);
     });
     m_ids.reserve(m_ids.size() + qsizetype(missing.size()));
     for (std::size_t i = 0; i < missing.size(); ++i) {
@@ -618,6 +654,9 @@ void SearchFieldCache::endSearch()
             unmap(it.value());
             return true;
         });
+        release();
+        m_apps->prune();
+        return;
     }
     release();
 }
@@ -631,6 +670,7 @@ void SearchFieldCache::clear()
     m_free.clear();
     m_chunks.clear();
     m_entryCount = 0;
+    m_apps->prepared.clear();
 }
 
 } // namespace SearchEngine

@@ -33,8 +33,8 @@ struct PreparedField {
 };
 
 // The lower-cased name and bundle identifier of an application (empty: not
-// given), shared by the items of one build that name it through the same
-// strings, which it keeps.
+// given), shared by the items that name it through the same strings, which
+// it keeps.
 struct PreparedApp {
     QString name;
     QString bundleID;
@@ -128,13 +128,15 @@ class SearchFieldCache {
   private:
     struct Block;
     struct Entry;
+    struct Apps;
     using Number = quint32;
     static constexpr Number kNone = ~Number(0);
     static constexpr unsigned kChunkBits = 12; // entries per array: 4096
 
     // Entries for list[indices[0..count)], their fields in one block. Reads
     // only the items: runs on a worker.
-    static void build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count, Entry* const* out);
+    static void build(const QList<ClipboardItem>& list, const qsizetype* indices, qsizetype count, Entry* const* out,
+                      Apps& apps);
     Entry& entry(Number number) const;
     Number allocate();
     // Takes an entry out of the map; it is released once no slot holds it.
@@ -159,6 +161,7 @@ class SearchFieldCache {
     std::vector<Slot> m_slots;
     std::vector<Number> m_slotEntries; // what m_slots point into
     quint64 m_search = 0;
+    std::unique_ptr<Apps> m_apps;
 };
 
 // SearchEngine::filter, match and the warm-up over a cache of one's own

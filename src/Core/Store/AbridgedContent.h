@@ -10,8 +10,12 @@
 // whole content stays in the database.
 namespace AbridgedContent {
 
-// An HTML text (in UTF-8 bytes) or RTF payload larger than this is left out.
-inline constexpr qsizetype maxPayloadBytes = 4096;
+// An HTML text (in UTF-8 bytes) or RTF payload larger than this is left
+// out: any but an empty one. Nothing shown reads them (cards and the search
+// read the plain text), whatever writes an item completes it first, and the
+// few kilobytes each of thousands of rich copies were a tenth of a large
+// history's memory.
+inline constexpr qsizetype maxPayloadBytes = 0;
 
 struct Text {
     QString text;

@@ -246,7 +246,7 @@ void decodeContent(const Statement& s, LaunchRead* launch, ClipboardItem& item)
 }
 
 // A text column, shared with equal texts when an interner is given.
-std::optional<QString> sharedText(const Statement& s, int column, TextInterner* interner)
+SharedOptional<QString> sharedText(const Statement& s, int column, TextInterner* interner)
 {
     if (!interner || s.isNull(column)) return s.text(column);
     return interner->text(s.utf8(column));

@@ -119,9 +119,10 @@ void HistoryStore::addItems(const QList<QUuid>& ids, const QUuid& pinboardID)
         ClipboardItem copy = *whole;
         copy.id = m_newID();
         copy.imageFileName = duplicateImageFile(source->imageFileName, *source, copy.id);
-        copy.thumbFileName = source->thumbFileName == source->imageFileName
-                                 ? copy.imageFileName
-                                 : duplicateImageFile(source->thumbFileName, *source, copy.id);
+        if (source->thumbFileName == source->imageFileName)
+            copy.thumbFileName = copy.imageFileName;
+        else
+            copy.thumbFileName = duplicateImageFile(source->thumbFileName, *source, copy.id);
         copy.pinboardID = pinboardID;
         copy.sortOrder = baseOrder.value_or(0) + double(copies.size() + 1);
         wholeCopies.append(copy);

@@ -137,7 +137,7 @@ QSet<QString> distinctNames(const QList<ClipboardItem>& items)
 {
     QSet<QString> names;
     for (const ClipboardItem& item : items) {
-        for (const std::optional<QString>& name : {item.imageFileName, item.thumbFileName}) {
+        for (const SharedOptional<QString>& name : {item.imageFileName, item.thumbFileName}) {
             if (name && !name->isEmpty()) names.insert(*name);
         }
     }

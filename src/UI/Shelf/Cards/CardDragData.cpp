@@ -21,7 +21,7 @@ QString textOf(const ClipboardItem& item)
 // The first image file of the item that exists: the full image, else its thumbnail.
 std::optional<QString> imagePath(const ClipboardItem& item, const QString& folder)
 {
-    for (const std::optional<QString>& name : {item.imageFileName, item.thumbFileName}) {
+    for (const SharedOptional<QString>& name : {item.imageFileName, item.thumbFileName}) {
         if (!name) continue;
         if (std::optional<QString> path = ImageStorage::filePath(*name, folder); path && QFile::exists(*path))
             return path;

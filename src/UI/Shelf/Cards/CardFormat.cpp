@@ -13,7 +13,7 @@ namespace {
 
 std::optional<QString> linkSource(const ClipboardItem& item)
 {
-    const std::optional<QString> text = item.urlString ? item.urlString : item.plainText.toOptional();
+    const std::optional<QString> text = item.urlString ? item.urlString.toOptional() : item.plainText.toOptional();
     if (!text) return std::nullopt;
     return text->trimmed();
 }

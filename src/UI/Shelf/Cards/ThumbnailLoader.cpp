@@ -104,7 +104,7 @@ QImage ThumbnailLoader::thumbnail(const ClipboardItem& item)
 {
     if (item.kind != ItemKind::image) return {};
     if (const QImage* cached = m_cache.object(item.id); cached && cached->devicePixelRatio() == m_ratio) return *cached;
-    const std::optional<QString>& name = item.thumbFileName ? item.thumbFileName : item.imageFileName;
+    const SharedOptional<QString>& name = item.thumbFileName ? item.thumbFileName : item.imageFileName;
     if (!name) return {};
     if (const auto pending = m_pending.find(item.id); pending != m_pending.end()) {
         pending->wanted = true;

@@ -118,7 +118,7 @@ void PreviewOverlay::loadImageIfNeeded()
     m_imageLoadFailed = false;
     if (m_item.kind != ItemKind::image) return;
     PreviewImageHero* hero = imageHero();
-    const std::optional<QString>& name = m_item.imageFileName ? m_item.imageFileName : m_item.thumbFileName;
+    const SharedOptional<QString>& name = m_item.imageFileName ? m_item.imageFileName : m_item.thumbFileName;
     if (!name) {
         m_imageLoadFailed = true;
         if (hero) hero->setFailed(true);
