@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -328,7 +327,7 @@ int historyStoreLaunchProbe(const char* directory)
     QElapsedTimer warmTimer;
     warmTimer.start();
     store.warmSearch();
-    QThreadPool::globalInstance()->waitForDone();
+    store.waitForSearchWarmUp();
     const qint64 warmMs = warmTimer.elapsed();
     std::printf("elapsed_ms=%lld peak_rss_kb=%lld start_rss_kb=%lld items=%lld payload_kb=%lld warm_ms=%lld "
                 "launch_rss_kb=%lld warm_rss_kb=%lld warm_peak_rss_kb=%lld\n",

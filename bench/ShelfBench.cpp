@@ -29,7 +29,6 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <optional>
@@ -96,7 +95,7 @@ struct Shelf : StoreContext {
         QElapsedTimer warmTimer;
         warmTimer.start();
         store->warmSearch();
-        QThreadPool::globalInstance()->waitForDone();
+        store->waitForSearchWarmUp();
         warmMs = double(warmTimer.elapsed());
         warmMB = double(ProcessMemory::statusKB("VmRSS") - beforeWarm) / 1024;
         const QRect screen(0, 0, 1920, 1080);

@@ -6,7 +6,6 @@
 #include "Core/Search/SearchThreads.h"
 
 #include <QMutex>
-#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -33,19 +32,6 @@ bool isSubsequence(const QByteArray& part, const QByteArray& whole)
         if (at < part.size() && part[at] == c) ++at;
     }
     return at == part.size();
-}
-
-// The one cache the program's searches share. A warm-up fills it from
-// another thread, so every use holds the lock.
-struct SharedCache {
-    QMutex mutex;
-    SearchFieldCache cache;
-};
-
-SharedCache& sharedCache()
-{
-    static SharedCache shared;
-    return shared;
 }
 
 struct Term {
@@ -344,6 +330,18 @@ QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& qu
     return filter(items, query, shared.cache);
 }
 
+qsizetype preparedCount(const QList<ClipboardItem>& items)
+{
+    SharedCache& shared = sharedCache();
+    QMutexLocker lock(&shared.mutex);
+    shared.cache.beginSearch(items);
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        count += shared.cache.slot(i).fields.filled ? 1 : 0;
+    shared.cache.endSearch();
+    return count;
+}
+
 bool narrows(const QString& query, const QString& wider)
 {
     const QueryPlan narrow(query);
@@ -362,20 +360,10 @@ bool narrows(const QString& query, const QString& wider)
            implied(wide.terms, narrow.terms, isSubsequence);
 }
 
-void warm(const QList<ClipboardItem>& items, SearchFieldCache& cache)
+SharedCache& sharedCache()
 {
-    cache.beginSearch(items);
-    cache.prepare(everyPosition(items.size()));
-    cache.endSearch();
-}
-
-void warmInBackground(const QList<ClipboardItem>& items)
-{
-    QThreadPool::globalInstance()->start([items] {
-        SharedCache& shared = sharedCache();
-        QMutexLocker lock(&shared.mutex);
-        warm(items, shared.cache);
-    });
+    static SharedCache shared;
+    return shared;
 }
 
 } // namespace SearchEngine

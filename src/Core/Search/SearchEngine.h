@@ -28,9 +28,9 @@ std::vector<qsizetype> match(const QList<ClipboardItem>& items, const QString& q
 // values within one of this query's, and its kinds include this query's.
 bool narrows(const QString& query, const QString& wider);
 
-// Builds the lower-cased fields of every item now, on a pool thread, so the
-// first search finds them ready; a search meanwhile waits for it. Holds a
-// share of the list until it is done.
-void warmInBackground(const QList<ClipboardItem>& items);
+// How many of the items have their fields ready at their positions in the
+// shared cache: all of them once a warm-up over this very list is done
+// (tests, benchmarks). The warm-up itself is SearchWarmUp.
+qsizetype preparedCount(const QList<ClipboardItem>& items);
 
 } // namespace SearchEngine

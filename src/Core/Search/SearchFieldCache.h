@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QUuid>
 #include <memory>
 #include <string_view>
@@ -164,11 +165,18 @@ class SearchFieldCache {
     std::unique_ptr<Apps> m_apps;
 };
 
-// SearchEngine::filter, match and the warm-up over a cache of one's own
-// (tests, benchmarks).
+// The one cache the program's searches share. A warm-up fills it from
+// another thread, so every use holds the lock.
+struct SharedCache {
+    QMutex mutex;
+    SearchFieldCache cache;
+};
+SharedCache& sharedCache();
+
+// SearchEngine::filter and match over a cache of one's own (tests,
+// benchmarks; SearchWarmUp warms one).
 QList<ClipboardItem> filter(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache);
 std::vector<qsizetype> match(const QList<ClipboardItem>& items, const QString& query, SearchFieldCache& cache,
                              const std::vector<qsizetype>* within);
-void warm(const QList<ClipboardItem>& items, SearchFieldCache& cache);
 
 } // namespace SearchEngine

@@ -13,6 +13,7 @@
 #include <QCollator>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -164,7 +165,7 @@ void HistoryStore::prepareTabList(const VisibleKey& key)
     auto history = std::make_shared<std::vector<qsizetype>>();
     history->reserve(std::size_t(m_items.size()));
     for (qsizetype position = 0; position < m_items.size(); ++position) {
-        if (!m_items[position].pinboardID) history->push_back(position);
+        if (!m_items.at(position).pinboardID) history->push_back(position);
     }
     m_tabPositions = std::move(history);
 }
@@ -192,9 +193,9 @@ VisibleItems::Positions HistoryStore::searchPositions(const QString& query)
     return positions;
 }
 
-void HistoryStore::warmSearch() const
+void HistoryStore::warmSearch()
 {
-    SearchEngine::warmInBackground(m_items);
+    m_searchWarmUp.start(m_items);
 }
 
 void HistoryStore::reconcileSelection()
@@ -241,6 +242,8 @@ qsizetype HistoryStore::insertionIndex(double date) const
 
 void HistoryStore::willChangeItems()
 {
+    // Stopped before anything touches the list, so it stays unshared.
+    if (m_searchWarmUp.stop()) m_resumeSearchWarmUp = true;
     emit objectWillChange();
     m_cachedVisibleKey.reset();
     m_cachedVisibleItems = VisibleItems();
@@ -254,6 +257,7 @@ void HistoryStore::willChangeItems()
 void HistoryStore::didChangeItems()
 {
     ++m_itemsVersion;
+    if (std::exchange(m_resumeSearchWarmUp, false)) m_searchWarmUp.start(m_items);
     emit itemsChanged(m_items);
 }
 

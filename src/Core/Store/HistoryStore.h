@@ -4,6 +4,7 @@
 #include "Core/Models/PanelTab.h"
 #include "Core/Models/Pinboard.h"
 #include "Core/Scheduler.h"
+#include "Core/Search/SearchWarmUp.h"
 #include "Core/Store/HistoryPruner.h"
 #include "Core/Store/VisibleItems.h"
 
@@ -97,9 +98,14 @@ class HistoryStore : public QObject {
     // place; a query typed further searches only the result before it, and a
     // query erased back to a recent one takes that one's result again.
     const VisibleItems& visibleItems();
-    // Builds the search's fields of every item on a pool thread now, so that
-    // the first query typed does not wait for them (at launch).
-    void warmSearch() const;
+    // Builds the search's fields of every item on a thread of its own now, so
+    // that the first query typed does not wait for them (at launch). A change
+    // of the items stops it first (its share of the list would make the
+    // change copy every item) and starts it again over the new list.
+    void warmSearch();
+    // Returns once the search's fields of every item are built (tests,
+    // benchmarks).
+    void waitForSearchWarmUp() { m_searchWarmUp.waitForDone(); }
     // Moves the selection by delta within visibleItems(), clamped to its
     // ends; with nothing (visible) selected, selects the first item.
     void moveSelection(int delta);
@@ -178,10 +184,12 @@ class HistoryStore : public QObject {
     void prepareTabList(const VisibleKey& key);
     VisibleItems::Positions searchPositions(const QString& query);
 
-    // Before an in-place change of m_items: announces it and lets go of the
-    // cached visible items, which point into the list.
+    // Before an in-place change of m_items: announces it, lets go of the
+    // cached visible items, which point into the list, and stops the
+    // search's warm-up, which holds a share of it.
     void willChangeItems();
-    // After it: bumps the version and publishes.
+    // After it: bumps the version, starts the warm-up again if it was
+    // stopped unfinished, and publishes.
     void didChangeItems();
     void didChangePinboards();
 
@@ -254,6 +262,9 @@ class HistoryStore : public QObject {
     QList<RecentResult> m_recentResults;    // newest first
     // The last history limit let through to the pruning (none before the first).
     std::optional<int> m_lastHistoryLimit;
+
+    SearchEngine::SearchWarmUp m_searchWarmUp;
+    bool m_resumeSearchWarmUp = false;
 
     QList<UnwrittenItem> m_unwritten; // in capture order
     bool m_retryScheduled = false;

@@ -16,6 +16,8 @@ constexpr int kQuitBusyTimeoutMs = 2000;
 
 HistoryStore::~HistoryStore()
 {
+    // Quitting does not wait for fields no search will read.
+    m_searchWarmUp.stop();
     // A clear asked for deletes its rows before what was captured after it.
     m_pruner.finish();
     flushUnwrittenAtQuit();
