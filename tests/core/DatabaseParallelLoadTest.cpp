@@ -74,8 +74,9 @@ class DatabaseParallelLoadTest : public ::testing::Test {
             }
             if (row % 13 == 0) {
                 stored.kind = ItemKind::richText;
-                stored.htmlString = QStringLiteral("<b>%1</b>").arg(row);
-                stored.rtfData = QByteArray("{\\rtf1 small}");
+                // An empty payload is kept, any other left in the row.
+                stored.htmlString = row % 2 ? QStringLiteral("") : QStringLiteral("<b>%1</b>").arg(row);
+                stored.rtfData = row % 2 ? QByteArray("") : QByteArray("{\\rtf1 small}");
             } else if (row % 17 == 0) {
                 stored.kind = ItemKind::richText;
                 stored.htmlString = QStringLiteral("<p>") + QString(5000, u'h') + QStringLiteral("</p>");

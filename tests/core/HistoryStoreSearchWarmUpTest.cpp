@@ -6,13 +6,13 @@
 
 namespace {
 
-// Whether the item's HTML string has no other holder. Copying the list
-// copies every item, and the copy shares each string with the list the
-// warm-up still holds; nothing else keeps the HTML.
-bool htmlUnshared(const HistoryStore& store, const QUuid& id)
+// Whether the item's list of file paths has no other holder. Copying the
+// list copies every item, and the copy shares each such list with the list
+// the warm-up still holds; nothing else keeps it.
+bool pathsUnshared(const HistoryStore& store, const QUuid& id)
 {
     for (const ClipboardItem& item : store.items()) {
-        if (item.id == id) return item.htmlString && item.htmlString->isDetached();
+        if (item.id == id) return !item.fileURLPaths.isEmpty() && item.fileURLPaths.isDetached();
     }
     ADD_FAILURE() << "the item is gone";
     return false;
@@ -31,7 +31,7 @@ class HistoryStoreSearchWarmUpTest : public HistoryStoreFixture {
         QList<ClipboardItem> items;
         for (int i = 0; i < kItems; ++i) {
             items.append(text(QStringLiteral("Entry %1 report").arg(i), t0 + 0.1 * (kItems - i)));
-            items.last().htmlString = QStringLiteral("<p>Entry %1</p>").arg(i);
+            items.last().fileURLPaths = {QStringLiteral("/tmp/entry-%1").arg(i)};
         }
         // A pinboard copy among them: the history tab then lists positions.
         items.append(text(QStringLiteral("Entry pinned report"), t0 + 0.5, pinboardID, 1));
@@ -82,7 +82,7 @@ TEST_F(HistoryStoreSearchWarmUpTest, ChangesDuringTheWarmUpDoNotCopyTheList)
         s.addCapturedItem(text(QStringLiteral("Room report"), t0 + 5000));
         const qsizetype size = s.items().size();
         const QUuid probe = s.items().at(kItems / 3).id;
-        ASSERT_TRUE(htmlUnshared(s, probe));
+        ASSERT_TRUE(pathsUnshared(s, probe));
 
         {
             // A search on another thread holds the cache: the warm-up holds
@@ -92,7 +92,7 @@ TEST_F(HistoryStoreSearchWarmUpTest, ChangesDuringTheWarmUpDoNotCopyTheList)
             s.warmSearch();
             ASSERT_FALSE(s.items().isDetached()); // the warm-up's share
             c.change(s);
-            EXPECT_TRUE(htmlUnshared(s, probe));
+            EXPECT_TRUE(pathsUnshared(s, probe));
             EXPECT_EQ(s.items().size(), size + c.sizeChange);
         }
 
