@@ -190,3 +190,21 @@ TEST_F(DatabaseParallelLoadTest, ACommitBetweenTheSnapshotsIsReadAgainOnOneConne
     expectedLog.prepend(kOneConnection + QStringLiteral("it changed while it was read in parallel"));
     EXPECT_EQ(parallel.log, expectedLog);
 }
+
+// The copies captured after a launch go in front of the history: both reads
+// leave room there, so the first of them move none of the loaded items.
+TEST_F(DatabaseParallelLoadTest, BothReadsLeaveRoomInFrontForTheNextCaptures)
+{
+    writeAwkwardHistory();
+    for (const bool inRanges : {false, true}) {
+        SCOPED_TRACE(inRanges ? "ranges" : "single read");
+        Loaded loaded = inRanges ? load(100, 4) : singleRead();
+        ASSERT_EQ(loaded.readsBegun, inRanges ? 1 : 0);
+        QList<ClipboardItem> items = std::move(loaded.items);
+        ASSERT_TRUE(items.isDetached());
+        const ClipboardItem* const oldest = &items.last();
+        for (int i = 0; i < 100; ++i)
+            items.insert(0, item(QStringLiteral("captured %1").arg(i), kNewest + 1 + i));
+        EXPECT_EQ(&items.last(), oldest) << "the loaded items were moved";
+    }
+}

@@ -86,6 +86,11 @@ const char* const kCreatePinboardIndex =
 
 constexpr int kSchemaVersion = 1;
 constexpr qsizetype kDeleteChunk = 400;
+// Places left free before the loaded history, which is newest first: the
+// copies captured after a launch go in front of it without moving the
+// 100,000 items into a new block. QList keeps the room of items removed
+// from its front.
+constexpr qsizetype kRoomForCaptures = 256;
 
 std::optional<QString> optionalUuidText(const std::optional<QUuid>& id)
 {
@@ -474,8 +479,8 @@ std::optional<QList<ClipboardItem>> Database::loadHistoryInRanges(int threads)
         QStringLiteral("SELECT ") + launchColumns() + QStringLiteral(" FROM items INDEXED BY idx_items_created_at ");
     const QString sqlEnd = QStringLiteral(" ORDER BY created_at DESC;");
     const char* file = sqlite3_db_filename(m_handle, "main");
-    QList<ClipboardItem> items(rows);
-    ClipboardItem* places = items.data();
+    QList<ClipboardItem> items(kRoomForCaptures + rows);
+    ClipboardItem* places = items.data() + kRoomForCaptures;
     std::latch begun(std::ptrdiff_t(ranges.size()));
     std::atomic<bool> stop = false;
     std::vector<std::thread> readers;
@@ -519,10 +524,11 @@ std::optional<QList<ClipboardItem>> Database::loadHistoryInRanges(int threads)
         for (const QString& line : range.heldLines)
             Log::write(line);
         for (qint64 i = 0; i < range.kept; ++i, ++kept) {
-            if (kept != range.first + i) items[kept] = std::move(items[range.first + i]);
+            if (kept != range.first + i) places[kept] = std::move(places[range.first + i]);
         }
     }
-    items.resize(kept);
+    items.resize(kRoomForCaptures + kept);
+    items.remove(0, kRoomForCaptures);
     return items;
 }
 
@@ -689,13 +695,15 @@ QList<ClipboardItem> Database::fetchItems(const QString& whereClause, const QStr
         // The whole history at once: sized up front, so that the list is
         // never moved while it grows.
         Statement count(m_handle, QStringLiteral("SELECT count(*) FROM items;"));
-        if (count.step()) items.reserve(count.int64(0));
+        if (count.step()) items.reserve(kRoomForCaptures + count.int64(0));
+        items.resize(kRoomForCaptures);
         launch.emplace(m_handle);
     }
     while (s.step()) {
         // Read in place: a launch fills 100,000 items, and each move costs.
         if (!decodeItem(s, launch ? &*launch : nullptr, items.emplaceBack())) items.removeLast();
     }
+    if (abridged) items.remove(0, kRoomForCaptures);
     return items;
 }
 
