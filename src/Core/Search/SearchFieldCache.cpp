@@ -618,7 +618,11 @@ void SearchFieldCache::prepare(const std::vector<qsizetype>& indices)
     forEachPiece(qsizetype(missing.size()), kBuildPiece, [&](qsizetype begin, qsizetype end) {
         build(*m_list, missing.data() + begin, end - begin, built.data() + begin, *m_apps);
     });
-    m_ids.reserve(m_ids.size() + qsizetype(missing.size()));
+    // QHash::reserve rehashes every id whenever it is called: only when the
+    // table is full, and then for twice as many, so that a warm-up in slices
+    // and a search after each capture do not rehash 100,000 ids each time.
+    const qsizetype needed = m_ids.size() + qsizetype(missing.size());
+    if (m_ids.capacity() < needed) m_ids.reserve(std::max(needed, 2 * m_ids.size()));
     for (std::size_t i = 0; i < missing.size(); ++i) {
         const auto it = m_ids.find(built[i]->id);
         if (it != m_ids.end()) {
