@@ -2,6 +2,7 @@
 // items, and no read of them, may copy that list while it runs.
 #include "Core/Search/SearchEngine.h"
 #include "Core/Search/SearchFieldCache.h"
+#include "Core/Search/SearchWarmUp.h"
 #include "HistoryStoreFixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ bool pathsUnshared(const HistoryStore& store, const QUuid& id)
 class HistoryStoreSearchWarmUpTest : public HistoryStoreFixture {
   protected:
     // More than one slice of the warm-up.
-    static constexpr int kItems = 5'000;
+    static constexpr int kItems = int(SearchEngine::SearchWarmUp::kSlice) + 1'000;
 
     QUuid pinboardID;
 

@@ -31,7 +31,7 @@ class SearchWarmUp {
     SearchWarmUp& operator=(const SearchWarmUp&) = delete;
 
     // Items made ready between two looks for a stop.
-    static constexpr qsizetype kSlice = 2048;
+    static constexpr qsizetype kSlice = 8192;
 
     // Builds the fields of these items, after stopping the warm-up under way.
     void start(const QList<ClipboardItem>& items);
