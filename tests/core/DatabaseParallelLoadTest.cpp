@@ -4,6 +4,7 @@
 #include "Core/Models/UuidText.h"
 #include "Core/Store/Database.h"
 #include "support/LogCapture.h"
+#include "support/TextItem.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,14 +29,7 @@ void exec(const fs::path& file, const QString& sql)
 
 ClipboardItem item(const QString& text, double createdAt)
 {
-    ClipboardItem item;
-    item.id = QUuid::createUuid();
-    item.kind = ItemKind::text;
-    item.plainText = text;
-    item.createdAt = createdAt;
-    item.charCount = text.size();
-    item.byteCount = text.toUtf8().size();
-    return item;
+    return textItem(text, createdAt);
 }
 
 class DatabaseParallelLoadTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "Core/Models/UuidText.h"
 #include "support/FileModesBind.h"
 #include "support/LogCapture.h"
+#include "support/TextItem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,19 +46,6 @@ class RawSqlite {
   private:
     sqlite3* m_db = nullptr;
 };
-
-ClipboardItem textItem(const QString& text, double createdAt, std::optional<QUuid> pinboard = std::nullopt)
-{
-    ClipboardItem item;
-    item.id = QUuid::createUuid();
-    item.kind = ItemKind::text;
-    item.plainText = text;
-    item.createdAt = createdAt;
-    item.charCount = text.size();
-    item.byteCount = text.toUtf8().size();
-    item.pinboardID = pinboard;
-    return item;
-}
 
 QList<QUuid> ids(const QList<ClipboardItem>& items)
 {

@@ -10,6 +10,7 @@
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
+#include "support/TextItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,16 +103,7 @@ class HistoryStoreFixture : public ::testing::Test {
     static ClipboardItem text(const QString& text, double createdAt, std::optional<QUuid> pinboard = std::nullopt,
                               double sortOrder = 0)
     {
-        ClipboardItem item;
-        item.id = QUuid::createUuid();
-        item.kind = ItemKind::text;
-        item.plainText = text;
-        item.createdAt = createdAt;
-        item.charCount = text.size();
-        item.byteCount = text.toUtf8().size();
-        item.pinboardID = pinboard;
-        item.sortOrder = sortOrder;
-        return item;
+        return textItem(text, createdAt, pinboard, sortOrder);
     }
 
     // An image item named as the capture names it, with both files written.
