@@ -85,7 +85,11 @@ void StatusItemController::statusItemClicked(QSystemTrayIcon::ActivationReason r
 {
     switch (reason) {
     case QSystemTrayIcon::Context: presentMenu(); return;
+    // The second of two quick clicks comes as a double-click, and it is a
+    // click as much as the first: it toggles the shelf back, or with Super
+    // opens the menu.
     case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
         // The design's Control-click: Control is Super on Linux.
         if (modifiers & Qt::MetaModifier) {
             presentMenu();

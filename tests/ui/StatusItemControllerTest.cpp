@@ -226,7 +226,7 @@ TEST_F(StatusItemControllerTest, MenuNoteWrapsAtWordsWithinFortySixCharacters)
         EXPECT_EQ(StatusItemController::menuNote(text), expected) << text.toStdString();
 }
 
-TEST_F(StatusItemControllerTest, PlainLeftClickTogglesTheShelfOtherClicksDoNot)
+TEST_F(StatusItemControllerTest, PlainLeftClicksToggleTheShelfOtherClicksDoNot)
 {
     controller->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
     EXPECT_EQ(calls, (QStringList{"togglePanel"}));
@@ -242,6 +242,13 @@ TEST_F(StatusItemControllerTest, PlainLeftClickTogglesTheShelfOtherClicksDoNot)
     EXPECT_FALSE(controller->menu()->isVisible());
     controller->statusItemClicked(QSystemTrayIcon::Trigger, Qt::NoModifier);
     EXPECT_EQ(calls, (QStringList{"togglePanel", "togglePanel", "togglePanel"}));
+    // A second click soon after the first is reported as a double-click.
+    controller->statusItemClicked(QSystemTrayIcon::DoubleClick, Qt::NoModifier);
+    EXPECT_EQ(calls.size(), 4) << "the second of two quick clicks toggles too";
+    controller->statusItemClicked(QSystemTrayIcon::DoubleClick, Qt::MetaModifier);
+    EXPECT_TRUE(controller->menu()->isVisible()) << "a quick second Super-click opens the menu";
+    controller->menu()->hide();
+    EXPECT_EQ(calls.size(), 4);
 }
 
 TEST_F(StatusItemControllerTest, PauseItemFlipsTheSettingAndFollowsIt)
