@@ -231,7 +231,9 @@ bool ItemText::isAscii() const
 
 bool ItemText::isEmpty() const
 {
-    if (const QByteArray* bytes = kept()) return loweredSize(*bytes) == 0;
+    // Only an empty text is its header alone: known without reading the
+    // buffer, which the search's check of every item would wait for.
+    if (const QByteArray* bytes = kept()) return bytes->size() == kHeader;
     if (const QString* text = utf16()) return text->isEmpty();
     return true;
 }

@@ -81,6 +81,15 @@ class ItemText {
     bool sharesBuffer(const ItemText& other) const;
     // The text in UTF-8.
     QByteArray toUtf8() const;
+    // Asks for the buffer (with its reference count, just before it) ahead
+    // of a copy, without reading it.
+    void prefetch() const
+    {
+        if (const QByteArray* bytes = kept())
+            __builtin_prefetch(bytes->constData(), 1);
+        else if (const QString* text = utf16())
+            __builtin_prefetch(text->constData(), 1);
+    }
 
     friend bool operator==(const ItemText& a, const ItemText& b);
     friend bool operator==(const ItemText& a, const QString& b) { return a.has_value() && a.value() == b; }

@@ -95,9 +95,7 @@ void prefetchHeader(const QString& text)
 
 void prefetchHeader(const ItemText& text)
 {
-    // The reference count lies just before the bytes.
-    if (const std::optional<std::string_view> bytes = text.lowered()) __builtin_prefetch(bytes->data(), 1);
-    if (const QString* utf16 = text.utf16()) prefetchHeader(*utf16);
+    text.prefetch();
 }
 
 // Rare fields whose classes expose no header: their data lies next to it.
