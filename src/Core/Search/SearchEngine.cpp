@@ -88,11 +88,6 @@ void prefetchRecord(const ClipboardItem& item)
         __builtin_prefetch(p + offset);
 }
 
-void prefetchHeader(const QString& text)
-{
-    if (text.data_ptr().d) __builtin_prefetch(text.data_ptr().d, 1);
-}
-
 void prefetchHeader(const ItemText& text)
 {
     text.prefetch();
