@@ -6,10 +6,10 @@
 #include "x11/KestrovaProcess.h"
 #include "x11/ShelfDriving.h"
 #include "x11/ShelfProcessFixture.h"
+#include "x11/TrayDriving.h"
 #include "x11/X11TestSupport.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -18,6 +18,7 @@
 
 namespace {
 
+using TrayDriving::visibleWindow;
 using X11TestSupport::helper;
 using X11TestSupport::RunningProgram;
 using X11TestSupport::waitUntil;
@@ -196,32 +197,6 @@ bool sendKey(const PrivateXServer& server, const QString& window, const QString&
     return server.run(helper("send_key"), {window, keysym});
 }
 
-// The tray icon of the program: its 22-point window inside the tray.
-QString trayIcon(const PrivateXServer& server)
-{
-    QProcess tree;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
-    tree.setProcessEnvironment(environment);
-    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    tree.waitForFinished(5000);
-    const QRegularExpression icon(
-        QStringLiteral("(0x[0-9a-f]+) \"Kestrova\": \\(\"kestrova\" \"Kestrova\"\\)\\s+22x22"));
-    return icon.match(QString::fromUtf8(tree.readAllStandardOutput())).captured(1);
-}
-
-QString visibleWindow(const PrivateXServer& server, const QString& name)
-{
-    QProcess search;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
-    search.setProcessEnvironment(environment);
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
-    search.waitForFinished(5000);
-    return QString::fromUtf8(search.readAllStandardOutput()).trimmed();
-}
-
 // On a server without XTEST no program can send the paste keystroke: the
 // item is copied, and the confirmation card says so and offers the fix.
 TEST(ShelfNoXTestProcessTest, WithoutXTestReturnCopiesAndTheCardSaysSo)
@@ -244,19 +219,9 @@ TEST(ShelfNoXTestProcessTest, WithoutXTestReturnCopiesAndTheCardSaysSo)
     RunningProgram target(helper("paste_target"), {QStringLiteral("--read-clipboard")}, environment);
     ASSERT_FALSE(target.waitForLine(QStringLiteral("READY")).isEmpty());
 
-    // The tray icon's click opens the shelf (clicks reach windows without XTEST).
-    QString icon;
-    ASSERT_TRUE(waitUntil([&] { return !(icon = trayIcon(server)).isEmpty(); }, 10000));
-    QString shelf;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (!server.xdotool({QStringLiteral("click"), QStringLiteral("--window"), icon, QStringLiteral("1")}))
-                return false;
-            return waitUntil(
-                [&] { return !(shelf = visibleWindow(server, QStringLiteral("^Kestrova Shelf$"))).isEmpty(); }, 2000);
-        },
-        10000))
-        << kestrova.output().toStdString();
+    // The tray icon's click opens the shelf.
+    const QString shelf = TrayDriving::openShelfByClick(server);
+    ASSERT_FALSE(shelf.isEmpty()) << kestrova.output().toStdString();
 
     ASSERT_TRUE(sendKey(server, shelf, QStringLiteral("Return")));
     EXPECT_TRUE(

@@ -14,7 +14,6 @@
 namespace {
 
 using LinuxWording::offences;
-using TrayDriving::trayIcon;
 using TrayDriving::visibleWindow;
 using X11TestSupport::helper;
 using X11TestSupport::waitUntil;
@@ -111,19 +110,9 @@ TEST(ShownTextsProcessTest, TheShelfAndTheConfirmationCardSpeakLinux)
     X11TestSupport::RunningProgram target(helper("paste_target"), {QStringLiteral("--read-clipboard")}, environment);
     ASSERT_FALSE(target.waitForLine(QStringLiteral("READY")).isEmpty());
 
-    // The tray icon's click opens the shelf (clicks reach windows without XTEST).
-    QString icon;
-    ASSERT_TRUE(waitUntil([&] { return !(icon = trayIcon(server)).isEmpty(); }, 10000));
-    QString shelf;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (!server.xdotool({QStringLiteral("click"), QStringLiteral("--window"), icon, QStringLiteral("1")}))
-                return false;
-            return waitUntil(
-                [&] { return !(shelf = visibleWindow(server, QStringLiteral("^Kestrova Shelf$"))).isEmpty(); }, 2000);
-        },
-        10000))
-        << kestrova.output().toStdString();
+    // The tray icon's click opens the shelf.
+    const QString shelf = TrayDriving::openShelfByClick(server);
+    ASSERT_FALSE(shelf.isEmpty()) << kestrova.output().toStdString();
     const QStringList shelfTexts = textsOnceShown(bus, QStringLiteral("Search (Ctrl+F)"));
     EXPECT_TRUE(publishes(shelfTexts, QStringLiteral("Search (Ctrl+F)"))) << shelfTexts.join(u'\n').toStdString();
     EXPECT_TRUE(offences(shelfTexts).isEmpty()) << offences(shelfTexts).join(u'\n').toStdString();

@@ -34,6 +34,25 @@ inline QString visibleWindow(const PrivateXServer& server, const QString& name)
                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name});
 }
 
+// Clicks the tray icon until the shelf shows (clicks reach windows without
+// XTEST; one may come before the icon takes clicks): the shelf's window id,
+// or empty when it did not show within 10 s.
+inline QString openShelfByClick(const PrivateXServer& server)
+{
+    QString icon;
+    if (!X11TestSupport::waitUntil([&] { return !(icon = trayIcon(server)).isEmpty(); }, 10000)) return {};
+    QString shelf;
+    X11TestSupport::waitUntil(
+        [&] {
+            if (!server.xdotool({QStringLiteral("click"), QStringLiteral("--window"), icon, QStringLiteral("1")}))
+                return false;
+            return X11TestSupport::waitUntil(
+                [&] { return !(shelf = visibleWindow(server, QStringLiteral("^Kestrova Shelf$"))).isEmpty(); }, 2000);
+        },
+        10000);
+    return shelf;
+}
+
 // Whether the tray's menu is up: a mapped window of the program's, named
 // after the menu, right under the root (popups are not on the accessibility
 // bus; the icon of the same name lives inside the tray). No main window may
