@@ -70,6 +70,12 @@ class Database {
     QList<ClipboardItem> deletePinboard(const QUuid& id);
 
   private:
+    // Places left free before the loaded history, which is newest first: the
+    // copies captured after a launch go in front of it without moving the
+    // 100,000 items into a new block. QList keeps the room of items removed
+    // from its front.
+    static constexpr qsizetype roomForCaptures = 256;
+
     using Binder = std::function<void(Statement&)>;
 
     void configure();
