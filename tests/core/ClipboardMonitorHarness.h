@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -66,7 +67,11 @@ struct Harness {
     std::unique_ptr<ClipboardMonitor> makeMonitor(Scheduler& scheduler = MainQueueScheduler::shared())
     {
         auto made = std::make_unique<ClipboardMonitor>(
-            settings, pasteboard, workspace, [this](ClipboardItem item) { delivered.append(std::move(item)); },
+            settings, pasteboard, workspace,
+            [this](ClipboardItem item) {
+                delivered.append(std::move(item));
+                if (onDelivery) onDelivery();
+            },
             context.get(), clock, scheduler);
         made->setImagesDirectory(imagesFolder);
         return made;
@@ -94,6 +99,8 @@ struct Harness {
     FakeClock clock;
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
     QList<ClipboardItem> delivered;
+    // Runs inside the poll, after each delivery.
+    std::function<void()> onDelivery;
     QTemporaryDir temp;
     QString imagesFolder = temp.filePath(QStringLiteral("Images"));
     std::unique_ptr<ClipboardMonitor> monitor;

@@ -227,6 +227,45 @@ TEST(ClipboardMonitorItemsTest, FilesAndColours)
     EXPECT_EQ(captured[0], withCaptureFields(expectedColor, captured[0], h));
 }
 
+// A colour picker's own hex text beside its colour is what was copied, as
+// long as it names the same colour: gpick sends 0x7FFF for the 0x80 of
+// "#00CC80", which rounds to 7F on its own.
+TEST(ClipboardMonitorItemsTest, AColoursOwnHexTextNamesItWhenItIsTheSameColour)
+{
+    const auto xColor = [](quint16 red, quint16 green, quint16 blue, quint16 alpha) {
+        const quint16 components[4] = {red, green, blue, alpha};
+        return QByteArray(reinterpret_cast<const char*>(components), sizeof components);
+    };
+    const QByteArray gpick = xColor(0, 0xCCCC, 0x7FFF, 0xFFFF);
+    struct Case {
+        const char* name;
+        QByteArray color;
+        std::optional<QByteArray> text;
+        QString hex;
+    };
+    const Case cases[] = {
+        {"the picker's hex text", gpick, "#00CC80", "#00CC80"},
+        {"in lower case, with a line break", gpick, "#00cc80\n", "#00CC80"},
+        {"no text: the components alone", gpick, std::nullopt, "#00CC7F"},
+        {"a text naming another colour", gpick, "#00CC90", "#00CC7F"},
+        {"a text in another form", gpick, "rgb(0, 204, 128)", "#00CC7F"},
+        {"a hex text far down a long text", gpick, QByteArray(80, ' ') + "#00CC80", "#00CC7F"},
+        {"alpha from the text too", xColor(0, 0xCCCC, 0x7FFF, 0x7FFF), "#00CC8080", "#00CC8080"},
+        {"alpha the text leaves out is no match", xColor(0, 0xCCCC, 0x7FFF, 0x7FFF), "#00CC80", "#00CC7F7F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        PasteboardItem copied = item({{PasteboardType::color(), c.color}});
+        if (c.text) copied.setData(PasteboardType::string(), *c.text);
+        const QList<ClipboardItem> captured = h.capture({copied});
+        ASSERT_EQ(captured.size(), 1);
+        EXPECT_EQ(captured[0].kind, ItemKind::color);
+        EXPECT_EQ(captured[0].colorHex.value_or(QString()), c.hex);
+        EXPECT_EQ(captured[0].plainText, c.hex);
+    }
+}
+
 // A file item names files on this machine by absolute path only: whatever
 // else a list offers is left out, and a copy left with no file is no file
 // item.

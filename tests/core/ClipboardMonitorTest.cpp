@@ -86,22 +86,36 @@ TEST(ClipboardMonitorTest, AReportedChangeIsCheckedOnTheNextTurnWithoutWaitingFo
     EXPECT_EQ(h.delivered[1].plainText, QStringLiteral("third"));
     EXPECT_EQ(scheduler.elapsedMs(), 3 * ClipboardMonitor::pollIntervalMs);
 
+    // A change reported while a check is under way (the owner changed as the
+    // copy was taken) gets a check of its own on the next turn: each report
+    // counts, not only the first.
+    bool changeWhileTaken = true;
+    h.onDelivery = [&] {
+        if (std::exchange(changeWhileTaken, false)) h.pasteboard.setItem(text(QStringLiteral("fifth")));
+    };
+    h.pasteboard.setItem(text(QStringLiteral("fourth")));
+    scheduler.runDue();
+    ASSERT_EQ(h.delivered.size(), 4);
+    EXPECT_EQ(h.delivered[2].plainText, QStringLiteral("fourth"));
+    EXPECT_EQ(h.delivered[3].plainText, QStringLiteral("fifth"));
+    EXPECT_EQ(scheduler.elapsedMs(), 3 * ClipboardMonitor::pollIntervalMs);
+
     // Where no change is reported, the poll still finds it, and no sooner.
     h.pasteboard.setReportsChanges(false);
     h.pasteboard.setItem(text(QStringLiteral("unreported")));
     scheduler.runDue();
     scheduler.advance(ClipboardMonitor::pollIntervalMs - 1);
-    EXPECT_EQ(h.delivered.size(), 2);
+    EXPECT_EQ(h.delivered.size(), 4);
     scheduler.advance(1);
-    ASSERT_EQ(h.delivered.size(), 3);
-    EXPECT_EQ(h.delivered[2].plainText, QStringLiteral("unreported"));
+    ASSERT_EQ(h.delivered.size(), 5);
+    EXPECT_EQ(h.delivered[4].plainText, QStringLiteral("unreported"));
 
     // A stopped monitor neither checks on a report nor polls.
     h.pasteboard.setReportsChanges(true);
     h.monitor->stop();
     h.pasteboard.setItem(text(QStringLiteral("after stop")));
     scheduler.advance(10 * ClipboardMonitor::pollIntervalMs);
-    EXPECT_EQ(h.delivered.size(), 3);
+    EXPECT_EQ(h.delivered.size(), 5);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 

@@ -128,6 +128,8 @@ TEST(MimeTypeMapTest, TargetsMapToCanonicalTypesInOfferedOrder)
 TEST(MimeTypeMapTest, DataComesFromTheBestOfferedTarget)
 {
     const QString html = QStringLiteral("<p>\u00e9</p>");
+    const QString& S = PasteboardType::string();
+    const auto cString = [](const QByteArray& text) { return text + '\0'; };
     struct Case {
         const char* name;
         QList<FakeSource::Target> offered;
@@ -175,6 +177,27 @@ TEST(MimeTypeMapTest, DataComesFromTheBestOfferedTarget)
          QStringLiteral("image/jpeg"),
          QByteArray("jpeg")},
         {"concealed through the hint", {{"x-kde-passwordManagerHint", "secret"}}, concealed(), QByteArray("secret")},
+        // Text ended as a C string (AbiWord): the NULs are no part of it.
+        {"UTF-8 text without its trailing NUL", {{"UTF8_STRING", cString("words")}}, S, QByteArray("words")},
+        {"Latin-1 text without its trailing NULs",
+         {{"STRING", cString("caf\xe9") + '\0'}},
+         S,
+         QString::fromUtf8("caf\u00e9").toUtf8()},
+        {"UTF-16 text without its trailing NUL",
+         {{"text/plain;charset=utf-16",
+           QStringEncoder(QStringEncoder::Utf16LE).encode(QStringLiteral("words") + QChar(0))}},
+         S,
+         QByteArray("words")},
+        {"RTF without its trailing NUL",
+         {{"text/rtf", cString("{\\rtf1 x}")}},
+         PasteboardType::rtf(),
+         QByteArray("{\\rtf1 x}")},
+        {"HTML without its trailing NUL",
+         {{"text/html", cString("<b>x</b>")}},
+         PasteboardType::html(),
+         QByteArray("<b>x</b>")},
+        {"a NUL inside the text stays", {{"UTF8_STRING", cString("a") + 'b'}}, S, cString("a") + 'b'},
+        {"NULs alone are empty text", {{"UTF8_STRING", cString("")}}, S, QByteArray("")},
     };
     for (const Case& c : cases) {
         FakeSource source(c.offered);

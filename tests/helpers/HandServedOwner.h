@@ -14,6 +14,13 @@
 //   wrong-type-targets    answers TARGETS with its atoms typed INTEGER, not ATOM
 //   die                   offers text and quits on the first request for it,
 //                         without answering
+//   many-targets COUNT [MARKER]
+//                         offers COUNT targets: TARGETS, UTF8_STRING (the
+//                         secret), fillers, and MARKER last; the marker
+//                         x-kde-passwordManagerHint answers "secret", any
+//                         other an empty value
+#include "ClipboardOwnerContent.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -77,6 +84,7 @@ class Owner {
         m_delayMs = arguments.value(0).toInt();
         m_dribbleBytes = arguments.value(0).toLongLong();
         m_rate = arguments.value(1).toLongLong();
+        m_marker = arguments.value(1);
     }
 
     int run()
@@ -93,6 +101,7 @@ class Owner {
         m_incr = intern("INCR");
         for (const QByteArray& name : slowTargets())
             m_slowTargets.append(intern(name));
+        if (m_mode == QLatin1String("many-targets")) m_manyTargets = manyTargets();
         xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner =
             xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_clipboard), nullptr);
@@ -135,14 +144,12 @@ class Owner {
                             text.constData());
     }
 
-    // Interns 510 new names in one go: all requests first, then the replies.
-    QList<xcb_atom_t> freshAtoms()
+    // Interns names in one go: all requests first, then the replies.
+    QList<xcb_atom_t> internAll(const QList<QByteArray>& names)
     {
         QList<xcb_intern_atom_cookie_t> cookies;
-        for (int i = 0; i < 510; ++i) {
-            const QByteArray name = "x-kestrova-fresh-" + QByteArray::number(m_fresh++);
+        for (const QByteArray& name : names)
             cookies.append(xcb_intern_atom(m_c, 0, name.size(), name.constData()));
-        }
         QList<xcb_atom_t> atoms;
         for (const xcb_intern_atom_cookie_t& cookie : cookies) {
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_c, cookie, nullptr);
@@ -150,6 +157,27 @@ class Owner {
             std::free(reply);
         }
         return atoms;
+    }
+
+    // 510 names never seen before.
+    QList<xcb_atom_t> freshAtoms()
+    {
+        QList<QByteArray> names;
+        for (int i = 0; i < 510; ++i)
+            names.append("x-kestrova-fresh-" + QByteArray::number(m_fresh++));
+        return internAll(names);
+    }
+
+    // The many-targets offer: the count is the first argument.
+    QList<xcb_atom_t> manyTargets()
+    {
+        const int count = m_delayMs;
+        QList<QByteArray> names{"TARGETS", "UTF8_STRING"};
+        const int fillers = count - int(names.size()) - (m_marker.isEmpty() ? 0 : 1);
+        for (int i = 0; i < fillers; ++i)
+            names.append("x-kestrova-filler-" + QByteArray::number(i));
+        if (!m_marker.isEmpty()) names.append(m_marker);
+        return internAll(names);
     }
 
     void answer(const xcb_selection_request_event_t& request)
@@ -198,6 +226,15 @@ class Owner {
                 setAtoms(request, QList<xcb_atom_t>{m_targets} + m_slowTargets);
             else if (isText)
                 setText(request, slowText());
+            else
+                notify.property = XCB_NONE;
+        } else if (m_mode == QLatin1String("many-targets")) {
+            if (request.target == m_targets)
+                setAtoms(request, m_manyTargets);
+            else if (request.target == m_utf8)
+                setText(request, ClipboardOwnerContent::secret().toUtf8());
+            else if (!m_marker.isEmpty() && request.target == m_manyTargets.last())
+                setText(request, m_marker == "x-kde-passwordManagerHint" ? "secret" : "");
             else
                 notify.property = XCB_NONE;
         } else if (m_mode == QLatin1String("fresh-targets")) {
@@ -253,6 +290,8 @@ class Owner {
     };
 
     QString m_mode;
+    QByteArray m_marker;
+    QList<xcb_atom_t> m_manyTargets;
     int m_delayMs = 0;
     qint64 m_dribbleBytes = 0;
     qint64 m_rate = 0;
@@ -273,7 +312,8 @@ inline bool handles(const QString& mode)
                                    QStringLiteral("fresh-targets"),
                                    QStringLiteral("refuse"),
                                    QStringLiteral("wrong-type-targets"),
-                                   QStringLiteral("die")};
+                                   QStringLiteral("die"),
+                                   QStringLiteral("many-targets")};
     return modes.contains(mode);
 }
 

@@ -15,7 +15,7 @@
 //                   a reader takes them
 // Modes served by hand over xcb (HandServedOwner.h): stall, bad-targets,
 // slow DELAY_MS, dribble BYTES RATE, fresh-targets, refuse,
-// wrong-type-targets, die.
+// wrong-type-targets, die, many-targets COUNT [MARKER].
 #include "ClipboardOwnerContent.h"
 #include "HandServedOwner.h"
 

@@ -470,3 +470,51 @@ TEST_F(ClipboardMonitorX11Test, CopiesThatCannotBeReadAreSkippedWithALineNamingT
     ASSERT_TRUE(item);
     EXPECT_EQ(item->plainText, QStringLiteral("readable again"));
 }
+
+// A mark of concealed content counts wherever it stands in the owner's list
+// of targets, however long; a list too long to read whole keeps the copy
+// out (what it leaves unread may be the mark).
+TEST_F(ClipboardMonitorX11Test, AConcealedMarkCountsAnywhereInALongListOfTargets)
+{
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
+    pasteboard = &x11;
+    startMonitor(x11);
+    LogCapture log;
+    const QString secret = ClipboardOwnerContent::secret();
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool stored;
+        QStringList lines;
+    };
+    const QList<Case> cases{
+        {"the password manager's hint as the 600th target",
+         {QStringLiteral("600"), QStringLiteral("x-kde-passwordManagerHint")},
+         false,
+         {}},
+        {"the concealed type as the 600th target",
+         {QStringLiteral("600"), QStringLiteral("org.nspasteboard.ConcealedType")},
+         false,
+         {}},
+        {"more targets than are read",
+         {QStringLiteral("5000")},
+         false,
+         {QStringLiteral("Kestrova: the clipboard owner's list of types could not be read; copy skipped")}},
+        {"600 targets without a mark", {QStringLiteral("600")}, true, {}},
+    };
+    qsizetype count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype firstLine = log.lines().size();
+        copyWithHelper(QStringLiteral("many-targets"), c.arguments);
+        if (c.stored) {
+            const std::optional<ClipboardItem> item = newest(++count);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->plainText, secret);
+        } else {
+            EXPECT_EQ(database->loadAll().items.size(), count);
+        }
+        EXPECT_EQ(log.lines().mid(firstLine), c.lines);
+    }
+    EXPECT_TRUE(log.lines().filter(secret).isEmpty()) << "nothing of the content is logged";
+}

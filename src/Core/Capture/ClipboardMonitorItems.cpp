@@ -48,6 +48,19 @@ std::optional<QString> absoluteLocalPath(const QUrl& url)
     return path;
 }
 
+// A hex text is at most "#RRGGBBAA" in some white space: more is no colour.
+constexpr qsizetype colorTextBytes = 64;
+
+// The text names the colour to within a byte of each component (16 bits
+// to a component hold 257 steps per byte).
+bool namesTheColor(const QColor& text, const QColor& color)
+{
+    const QRgba64 a = text.rgba64(), b = color.rgba64();
+    const auto near = [](int x, int y) { return std::abs(x - y) < 257; };
+    return near(a.red(), b.red()) && near(a.green(), b.green()) && near(a.blue(), b.blue()) &&
+           near(a.alpha(), b.alpha());
+}
+
 std::optional<QString> nonEmptyCut(std::optional<QString> text)
 {
     if (!text) return std::nullopt;
@@ -117,7 +130,17 @@ std::optional<ClipboardItem> ClipboardMonitor::colorItem(const QStringList& type
 {
     if (!types.contains(PasteboardType::color())) return std::nullopt;
     const std::optional<QColor> color = m_pasteboard.color();
-    const std::optional<QString> hex = color ? ColorHex::kestrovaHexString(*color) : std::nullopt;
+    std::optional<QString> hex = color ? ColorHex::kestrovaHexString(*color) : std::nullopt;
+    // A colour picker that offers its own hex text beside the colour is
+    // taken at its word: its 16-bit components may sit on the other side of
+    // a byte's half (gpick sends 0x7FFF for the 0x80 its text names).
+    if (hex && types.contains(PasteboardType::string())) {
+        const std::optional<QString> text = m_pasteboard.string(PasteboardType::string(), colorTextBytes + 1);
+        const std::optional<QColor> named = text && CaptureText::utf8Length(*text) <= colorTextBytes
+                                                ? ColorHex::colorFromKestrovaHex(*text)
+                                                : std::nullopt;
+        if (named && namesTheColor(*named, *color)) hex = ColorHex::kestrovaHexString(*named);
+    }
     if (!hex) {
         noteDropReason(QStringLiteral("the copied colour could not be read"));
         return std::nullopt;

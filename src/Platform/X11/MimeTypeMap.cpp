@@ -138,6 +138,18 @@ QByteArray cutText(const QByteArray& utf8, qsizetype maxBytes)
     return utf8.size() > maxBytes ? utf8.left(maxBytes) : utf8;
 }
 
+// Some programs (AbiWord) end their text targets with a NUL, as a C string:
+// it is no part of the text, and kept it would be shown, counted and pasted.
+std::optional<QByteArray> withoutTrailingNuls(std::optional<QByteArray> text)
+{
+    if (!text) return text;
+    qsizetype end = text->size();
+    while (end > 0 && text->at(end - 1) == '\0')
+        --end;
+    text->truncate(end);
+    return text;
+}
+
 // What to read of text in a charset to get maxBytes of it as UTF-8.
 qsizetype rawTextBytes(const QString& charset, qsizetype maxBytes)
 {
@@ -236,9 +248,10 @@ std::optional<QByteArray> canonicalData(MimeSource& source, const QString& type,
 {
     maxBytes = std::clamp<qsizetype>(maxBytes, 0, fullSize);
     const QStringList offered = source.formats();
-    if (type == PasteboardType::string()) return plainString(source, offered, maxBytes);
-    if (type == PasteboardType::rtf()) return dataOf(readTarget(source, bestTarget(offered, Kind::rtf), maxBytes));
-    if (type == PasteboardType::html()) return htmlText(source, offered, maxBytes);
+    if (type == PasteboardType::string()) return withoutTrailingNuls(plainString(source, offered, maxBytes));
+    if (type == PasteboardType::rtf())
+        return withoutTrailingNuls(dataOf(readTarget(source, bestTarget(offered, Kind::rtf), maxBytes)));
+    if (type == PasteboardType::html()) return withoutTrailingNuls(htmlText(source, offered, maxBytes));
     std::optional<QByteArray> data;
     if (type == PasteboardType::url()) {
         for (const QUrl& url : uriListOf(source, offered)) {

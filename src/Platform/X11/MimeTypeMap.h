@@ -21,6 +21,7 @@
 //   concealed     org.nspasteboard.ConcealedType, or x-kde-passwordManagerHint
 //                 whose value is "secret"
 // Any other target (the marker, the transient types) keeps its own name.
+// Trailing NULs of the text targets (plain string, RTF, HTML) are dropped.
 namespace MimeTypeMap {
 
 QStringList canonicalTypes(MimeSource& source);

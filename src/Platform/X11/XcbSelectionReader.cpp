@@ -1,5 +1,6 @@
 #include "Platform/X11/XcbSelectionReader.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,9 +8,9 @@
 #include <xcb/xfixes.h>
 
 namespace {
-// Owners give up on a transfer they cannot finish; the byte cap keeps the
-// number of chunks bounded, the deadlines the time.
-constexpr quint32 maxTargets = 512;
+// As many targets as the atom cache holds names. The list is read whole or
+// not at all: a marker of concealed content may stand anywhere in it.
+constexpr quint32 maxTargets = quint32(XcbClient::maxCachedAtoms);
 } // namespace
 
 XcbSelectionReader::XcbSelectionReader(Limits limits) : m_limits(limits)
@@ -263,19 +264,30 @@ XcbSelectionReader::Result XcbSelectionReader::targets(QByteArrayList* names, st
     names->clear();
     Result result = convert("TARGETS", maxTargets * 4, deadline);
     if (result.status != Status::ok) return result;
-    // Some owners answer with the type TARGETS instead of ATOM.
-    if (result.type != XCB_ATOM_ATOM && result.type != m_x.atom("TARGETS")) {
+    // Some owners answer with the type TARGETS instead of ATOM. A list cut
+    // at the cap is no list: what it leaves out may mark the copy concealed.
+    if ((result.type != XCB_ATOM_ATOM && result.type != m_x.atom("TARGETS")) || result.truncated) {
         result.status = Status::failed;
         return result;
     }
     QList<xcb_atom_t> atoms;
-    const qsizetype count = std::min<qsizetype>(result.data.size() / 4, maxTargets);
+    QSet<xcb_atom_t> seen;
+    const qsizetype count = result.data.size() / 4;
     for (qsizetype i = 0; i < count; ++i) {
         xcb_atom_t atom;
         std::memcpy(&atom, result.data.constData() + i * 4, 4);
-        if (atom != XCB_NONE && !atoms.contains(atom)) atoms.append(atom);
+        if (atom != XCB_NONE && !seen.contains(atom)) {
+            seen.insert(atom);
+            atoms.append(atom);
+        }
     }
-    for (const QByteArray& name : m_x.atomNames(atoms)) {
+    const QByteArrayList atomNames = m_x.atomNames(atoms);
+    // Names lost with the connection would make a list with gaps.
+    if (xcb_connection_has_error(m_x.connection())) {
+        result.status = Status::failed;
+        return result;
+    }
+    for (const QByteArray& name : atomNames) {
         if (!name.isEmpty()) names->append(name);
     }
     return result;

@@ -55,7 +55,9 @@ class XcbSelectionReader {
     Result convert(const QByteArray& target, qsizetype maxBytes, std::optional<QDeadlineTimer> deadline = {});
     // The server's current time; nothing when it does not answer in time.
     std::optional<xcb_timestamp_t> serverTime();
-    // The TARGETS the owner offers, by name (unknown atoms dropped).
+    // The TARGETS the owner offers, by name (unknown atoms dropped). Read
+    // whole or not at all: a list longer than the reader takes (as many as
+    // the atom cache holds) fails.
     Result targets(QByteArrayList* names, std::optional<QDeadlineTimer> deadline = {});
 
     // Atom names cached on the reader's connection.
