@@ -16,6 +16,7 @@
 #include "Platform/ActivationPolicy.h"
 #include "Platform/UpdaterBackend.h"
 #include "Platform/Workspace.h"
+#include "UI/Common/ShortcutDisplay.h"
 #include "UI/MainWindow/Window/SettingsWindowController.h"
 #include "UI/Shelf/Cards/CardAppIconCache.h"
 #include "UI/Shelf/Panel/KestrovaPanel.h"
@@ -222,6 +223,13 @@ void AppDelegate::createStatusItem()
     actions.promptForAccessibility = [self] {
         if (self) self->m_services.trust.isProcessTrustedWithPrompt();
     };
+    actions.shelfShortcut = [self] {
+        if (!self || !self->m_hotkeyManager) return QKeySequence();
+        const std::optional<quint32> keyCode = self->m_hotkeyManager->registeredKeyCode();
+        const std::optional<quint32> modifiers = self->m_hotkeyManager->registeredModifiers();
+        if (!keyCode || !modifiers) return QKeySequence();
+        return ShortcutDisplay::keySequence(*keyCode, *modifiers);
+    };
     m_statusItemController =
         std::make_unique<StatusItemController>(m_services.settings, std::move(actions), m_services.showsStatusItem);
 }
@@ -339,6 +347,12 @@ void AppDelegate::scheduleHotkeyRefresh()
 void AppDelegate::refreshHotkey()
 {
     m_hotkeyRefreshScheduled = false;
+    registerWantedHotkey();
+    if (m_statusItemController) m_statusItemController->refreshShelfShortcut();
+}
+
+void AppDelegate::registerWantedHotkey()
+{
     AppSettings& settings = m_services.settings;
     const Hotkey wanted{settings.hotkeyKeyCode(), settings.hotkeyModifiers()};
     if (m_hotkeyManager && m_hotkeyManager->registerHotkey(wanted.first, wanted.second)) {

@@ -124,6 +124,7 @@ class AppDelegate : public QObject {
     void observeHotkeySettings();
     void scheduleHotkeyRefresh();
     void refreshHotkey();
+    void registerWantedHotkey();
     void presentTemporaryStorageAlert(const QString& primaryDirectory);
     // Copies the library could not keep (a full disk, a lock that never
     // went): told once per run of such failures, like the fallback.

@@ -38,6 +38,7 @@ StatusItemController::StatusItemController(AppSettings& settings, Actions action
     m_statusItem->setToolTip(QStringLiteral("Kestrova"));
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         Log::write(QStringLiteral("[Kestrova] status item has no button; menu bar entry unavailable"));
+    m_statusItem->setContextMenu(m_menu);
     connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         statusItemClicked(reason, QGuiApplication::queryKeyboardModifiers());
     });
@@ -56,9 +57,7 @@ void StatusItemController::buildMenu()
     m_accessibilitySeparator = m_menu->addSeparator();
 
     m_menu->addAction(QStringLiteral("Open Kestrova"), this, [this] { run(m_actions.openMainWindow); });
-    QAction* openShelf = m_menu->addAction(QStringLiteral("Open Shelf"), this, [this] { run(m_actions.togglePanel); });
-    // The default shortcut, whatever the user recorded since.
-    openShelf->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V));
+    m_openShelfItem = m_menu->addAction(QStringLiteral("Open Shelf"), this, [this] { run(m_actions.togglePanel); });
     m_pauseItem =
         m_menu->addAction(QStringLiteral("Pause Clipboard History"), this, &StatusItemController::togglePauseHistory);
     m_pauseItem->setCheckable(true);
@@ -75,16 +74,22 @@ void StatusItemController::buildMenu()
         refreshPauseItem();
         refreshAccessibilityItems();
         refreshUpdatesItem();
+        refreshShelfShortcut();
     });
     refreshPauseItem();
     refreshAccessibilityItems();
     refreshUpdatesItem();
+    refreshShelfShortcut();
 }
 
 void StatusItemController::statusItemClicked(QSystemTrayIcon::ActivationReason reason, Qt::KeyboardModifiers modifiers)
 {
     switch (reason) {
-    case QSystemTrayIcon::Context: presentMenu(); return;
+    // An XEmbed tray's right click has already opened the context menu; a
+    // host that asks for the menu by a call gets it here.
+    case QSystemTrayIcon::Context:
+        if (!m_menu->isVisible()) presentMenu();
+        return;
     // The second of two quick clicks comes as a double-click, and it is a
     // click as much as the first: it toggles the shelf back, or with Super
     // opens the menu.
@@ -116,6 +121,22 @@ void StatusItemController::refreshPauseItem()
 void StatusItemController::refreshUpdatesItem()
 {
     m_updatesItem->setEnabled(m_actions.hasUpdater && m_actions.hasUpdater());
+}
+
+void StatusItemController::refreshShelfShortcut()
+{
+    const QKeySequence keys = m_actions.shelfShortcut ? m_actions.shelfShortcut() : QKeySequence();
+    if (m_openShelfItem->shortcut() == keys) return;
+    // Tray hosts that draw the menu with libdbusmenu-gtk (xfce4-panel,
+    // GNOME's AppIndicator) keep the keys they first drew for an entry: new
+    // keys come as a new entry in the same place.
+    auto* item = new QAction(QStringLiteral("Open Shelf"), m_menu);
+    item->setShortcut(keys);
+    connect(item, &QAction::triggered, this, [this] { run(m_actions.togglePanel); });
+    m_menu->insertAction(m_openShelfItem, item);
+    m_menu->removeAction(m_openShelfItem);
+    delete m_openShelfItem;
+    m_openShelfItem = item;
 }
 
 void StatusItemController::togglePauseHistory()

@@ -2,6 +2,7 @@
 #include "Core/Paste/AccessibilityStatus.h"
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,9 +14,12 @@ class QAction;
 class QMenu;
 
 // The tray icon: a left click toggles the shelf; a right click, or a left
-// click with Control held, opens the menu (window, shelf, pause, settings,
+// click with Super held, opens the menu (window, shelf, pause, settings,
 // updates, quit), headed by a note and a fix when pasting is not possible.
-// The menu is refreshed every time it opens.
+// The menu is refreshed every time it opens. It is the icon's context menu:
+// a StatusNotifierItem host (xfce4-panel, Plasma, GNOME's AppIndicator)
+// reads it over D-Bus and draws it itself on a right click, which it never
+// reports to the program; on an XEmbed tray Qt opens it on the right click.
 class StatusItemController : public QObject {
     Q_OBJECT
   public:
@@ -34,6 +38,10 @@ class StatusItemController : public QObject {
         // The fix: asks the system again (on Linux: whether the X server
         // offers XTEST; the answer is logged). There is no settings pane.
         std::function<void()> promptForAccessibility;
+        // The global shortcut in force, which "Open Shelf" shows; empty when
+        // none is registered. Read whenever the menu opens and on
+        // refreshShelfShortcut.
+        std::function<QKeySequence()> shelfShortcut;
     };
 
     static constexpr int noteLineLength = 46;
@@ -54,6 +62,9 @@ class StatusItemController : public QObject {
     void refreshPauseItem();
     void refreshAccessibilityItems();
     void refreshUpdatesItem();
+    // A host may read the exported menu without opening it first: the
+    // launch calls this again whenever the global shortcut changes.
+    void refreshShelfShortcut();
     void togglePauseHistory();
     void fixAccessibility();
 
@@ -78,4 +89,5 @@ class StatusItemController : public QObject {
     QAction* m_accessibilitySeparator = nullptr;
     QAction* m_pauseItem = nullptr;
     QAction* m_updatesItem = nullptr;
+    QAction* m_openShelfItem = nullptr;
 };

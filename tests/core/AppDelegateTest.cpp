@@ -26,9 +26,12 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ShellFakes.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -502,6 +505,46 @@ TEST_F(AppDelegateTest, WithoutAGoodShortcutARefusalRevertsNothing)
     settings.setHotkeyKeyCode(keyX);
     scheduler.runDue();
     EXPECT_EQ(delegate->lastGoodHotkey(), AppDelegate::Hotkey(keyX, commandOption));
+}
+
+// The tray menu's "Open Shelf" shows the global shortcut that is registered,
+// also to a tray host that reads the menu without opening it: none while
+// another program holds it, each one the user records, and the one put back
+// after a refusal.
+TEST_F(AppDelegateTest, TheTrayMenuShowsTheShortcutInForce)
+{
+    constexpr quint32 commandControl = 0x1100; // Ctrl+Super
+    hotkeys.holdElsewhere(keyV, commandOption);
+    hotkeys.holdElsewhere(keyV, commandControl);
+    launch();
+    scheduler.runDue();
+    // The keys beside "Open Shelf", as text; "(none)" for no entry at all.
+    const auto shownKeys = [&] {
+        for (QAction* action : delegate->statusItemController()->menu()->actions())
+            if (action->text() == QStringLiteral("Open Shelf")) return action->shortcut().toString();
+        return QStringLiteral("(none)");
+    };
+    EXPECT_EQ(shownKeys(), QString()) << "the default is held elsewhere";
+
+    struct Change {
+        const char* what;
+        quint32 keyCode;
+        quint32 modifiers;
+        QString shown;
+    };
+    const Change changes[] = {
+        {"recorded", keyX, commandOption, "Ctrl+Alt+X"},
+        {"recorded with Super", keyX, commandControl, "Meta+Ctrl+X"},
+        {"refused, the last good one back", keyV, commandControl, "Meta+Ctrl+X"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        settings.setHotkeyKeyCode(change.keyCode);
+        settings.setHotkeyModifiers(change.modifiers);
+        scheduler.runDue();
+        scheduler.runDue();
+        EXPECT_EQ(shownKeys(), change.shown);
+    }
 }
 
 TEST_F(AppDelegateTest, ThePromptComesOnAtMostTwoLaunchesAndWelcomeOnlyOnTheFirst)

@@ -4,6 +4,7 @@
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "UI/Common/SymbolShortcutMenu.h"
 #include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QColor>
@@ -11,9 +12,11 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +34,7 @@ class StatusItemControllerTest : public ::testing::Test {
         actions.quit = [this] { calls << QStringLiteral("quit"); };
         actions.accessibilityStatus = [this] { return status; };
         actions.promptForAccessibility = [this] { calls << QStringLiteral("prompt"); };
+        actions.shelfShortcut = [this] { return shelfShortcut; };
         controller = std::make_unique<StatusItemController>(settings, std::move(actions), false);
     }
 
@@ -59,13 +63,13 @@ class StatusItemControllerTest : public ::testing::Test {
     AppSettings settings{defaults, nullptr, BuildInfo{}};
     AccessibilityStatus status = AccessibilityStatus::granted();
     bool hasUpdater = true;
+    QKeySequence shelfShortcut{Qt::CTRL | Qt::ALT | Qt::Key_V};
     QStringList calls;
     std::unique_ptr<StatusItemController> controller;
 };
 
-TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDefaultShelfShortcut)
+TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrova)
 {
-    settings.setHotkeyKeyCode(7);
     EXPECT_EQ(visibleItems(), (QStringList{"Open Kestrova", "Open Shelf [Ctrl+Alt+V]", "Pause Clipboard History",
                                            "Settings… [Ctrl+,]", "Check for Updates…", "-", "Quit Kestrova [Ctrl+Q]"}));
     // Written as every other shortcut of the program is.
@@ -83,6 +87,58 @@ TEST_F(StatusItemControllerTest, GrantedMenuStartsWithOpenKestrovaAndKeepsTheDef
         item(title)->trigger();
         EXPECT_EQ(calls.last(), call);
     }
+}
+
+// "Open Shelf" shows the global shortcut in force: read when the menu opens,
+// and when the launch says it changed (a tray host may read the menu without
+// opening it); no keys while none is registered.
+TEST_F(StatusItemControllerTest, OpenShelfShowsTheGlobalShortcutInForce)
+{
+    struct Case {
+        const char* what;
+        QKeySequence keys;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"one recorded with Super", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_X), "Open Shelf\tSuper+Ctrl+X"},
+        {"none registered", QKeySequence(), "Open Shelf"},
+        {"a function key", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_F5), "Open Shelf\tAlt+Shift+F5"},
+        {"the default", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), "Open Shelf\tCtrl+Alt+V"},
+    };
+    auto* menu = qobject_cast<SymbolShortcutMenu*>(controller->menu());
+    ASSERT_NE(menu, nullptr);
+    const std::function<void()> refreshes[] = {[&] { emit menu->aboutToShow(); },
+                                               [&] { controller->refreshShelfShortcut(); }};
+    for (const auto& refresh : refreshes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QAction* before = item(QStringLiteral("Open Shelf"));
+            shelfShortcut = c.keys;
+            refresh();
+            QAction* openShelf = item(QStringLiteral("Open Shelf"));
+            ASSERT_NE(openShelf, nullptr);
+            EXPECT_EQ(openShelf->shortcut(), c.keys);
+            EXPECT_EQ(menu->displayedText(openShelf), c.shown);
+            // Hosts drawing with libdbusmenu-gtk keep the keys of an entry
+            // they have drawn: new keys are a new entry, in the same place.
+            EXPECT_NE(openShelf, before);
+            EXPECT_EQ(menu->actions().indexOf(openShelf), 3);
+            openShelf->trigger();
+            EXPECT_EQ(calls.last(), "togglePanel");
+        }
+    }
+    QAction* unchanged = item(QStringLiteral("Open Shelf"));
+    controller->refreshShelfShortcut();
+    EXPECT_EQ(item(QStringLiteral("Open Shelf")), unchanged) << "the same keys keep the entry";
+}
+
+// StatusNotifierItem hosts draw the icon's context menu themselves and never
+// report the right click: the menu is the icon's.
+TEST_F(StatusItemControllerTest, TheMenuIsTheIconsContextMenu)
+{
+    StatusItemController tray(settings, {}, true);
+    ASSERT_NE(tray.statusItem(), nullptr);
+    EXPECT_EQ(tray.statusItem()->contextMenu(), tray.menu());
 }
 
 TEST_F(StatusItemControllerTest, CheckForUpdatesIsDisabledWhileThereIsNoUpdater)

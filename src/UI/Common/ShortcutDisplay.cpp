@@ -206,6 +206,13 @@ QString stringOrDefault(quint32 keyCode, quint32 carbonModifiers)
     return keyCapsOrDefault(keyCode, carbonModifiers).join(u'+');
 }
 
+QKeySequence keySequence(quint32 keyCode, quint32 carbonModifiers)
+{
+    const auto key = keys().constFind(keyCode);
+    if (key == keys().cend()) return {};
+    return QKeySequence(QKeyCombination(key->keyboardModifiers() | qtModifiers(carbonModifiers), key->key()));
+}
+
 QStringList keyCaps(const QKeySequence& keys)
 {
     if (keys.isEmpty()) return {};

@@ -22,6 +22,9 @@ QString string(quint32 keyCode, quint32 carbonModifiers);
 // default shortcut's when the key has no name.
 QStringList keyCapsOrDefault(quint32 keyCode, quint32 carbonModifiers);
 QString stringOrDefault(quint32 keyCode, quint32 carbonModifiers);
+// The stored shortcut as Qt's key sequence, for a menu item's keys; empty for
+// a key code without a name.
+QKeySequence keySequence(quint32 keyCode, quint32 carbonModifiers);
 // A menu item's or a page's keys in the same words: Ctrl+Shift+Z reads
 // "Ctrl+Shift+Z". Empty for an empty sequence.
 QStringList keyCaps(const QKeySequence& keys);
