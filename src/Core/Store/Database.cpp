@@ -330,7 +330,8 @@ QList<ClipboardItem> Database::clearHistory()
             if (s.isNull(2) && s.isNull(3)) continue;
             const std::optional<QString> idText = s.text(0);
             const std::optional<QUuid> id = idText ? UuidText::parse(*idText) : std::nullopt;
-            ClipboardItem& item = withFiles.emplaceBack();
+            withFiles.resize(withFiles.size() + 1);
+            ClipboardItem& item = withFiles.last();
             item.id = id.value_or(QUuid());
             item.kind = ItemKinds::fromRawValue(s.text(1).value_or(QString())).value_or(ItemKind::image);
             item.imageFileName = s.text(2);
