@@ -96,7 +96,9 @@ TEST_F(MainMenuBarTest, ApplicationItemsAndKeysReachTheirActions)
     EXPECT_EQ(controller->model().tab(), MainTab::settings);
     QTest::keyClick(controller->window(), Qt::Key_Q, Qt::ControlModifier);
     QTest::keyClick(controller->window(), Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
-    menu->item(QStringLiteral("Kestrova"), QStringLiteral("Close All Windows"))->trigger();
+    QAction* closeAll = menu->item(QStringLiteral("Kestrova"), QStringLiteral("Close All Windows"));
+    ASSERT_NE(closeAll, nullptr);
+    closeAll->trigger();
     EXPECT_EQ(calls, (QStringList{"about", "settings", "quit", "close all", "close all"}));
     EXPECT_TRUE(controller->window()->isVisible()) << "Ctrl+Shift+W is not the Window menu's Close";
 }
