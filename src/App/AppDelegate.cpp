@@ -270,8 +270,8 @@ void AppDelegate::installMainMenu()
     actions.showSettings = [self] {
         if (self) self->showSettings();
     };
-    actions.hide = [self] {
-        if (self) self->hideApplication();
+    actions.closeAllWindows = [self] {
+        if (self) self->closeAllWindows();
     };
     actions.quit = m_services.quit;
     if (m_panel) m_panel->setApplicationShortcuts(MainMenuBar::applicationShortcuts(actions));
@@ -283,13 +283,21 @@ void AppDelegate::showSettings()
     if (m_store) SettingsWindowController::shared().show(*m_store);
 }
 
-void AppDelegate::hideApplication()
+void AppDelegate::closeAllWindows()
 {
     // The shelf goes through its controller, which keeps its state.
     const QWidget* shelf = m_panel ? m_panel->panel() : nullptr;
     if (m_panel && m_panel->isShown()) m_panel->hide();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != shelf && window->isVisible()) window->hide();
+    // Titled windows close as their close button would; the panels hide.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == shelf || !window->isVisible()) continue;
+        const bool titled = !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                            (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+        if (titled)
+            window->close();
+        else
+            window->hide();
+    }
 }
 
 void AppDelegate::promptForAccessibilityIfNeeded()

@@ -118,9 +118,9 @@ class AppDelegate : public QObject {
     void showWelcomeOnFirstLaunch();
     // The Settings page, handing the controller the store when it has none.
     void showSettings();
-    // Hides every window of the program (the shelf through its controller);
+    // Closes every window of the program (the shelf through its controller);
     // the tray icon stays.
-    void hideApplication();
+    void closeAllWindows();
     void observeHotkeySettings();
     void scheduleHotkeyRefresh();
     void refreshHotkey();

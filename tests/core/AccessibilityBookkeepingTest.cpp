@@ -207,8 +207,8 @@ TEST(AccessibilityBookkeepingTest, LifeOfAnInstallAcrossAnUpdate)
     EXPECT_EQ(status, AccessibilityStatus::stale(QStringLiteral("1.0 (3)")));
     EXPECT_EQ(status.explanation(),
               QStringLiteral("Another build of Kestrova (1.0 (3)) could paste here, but this X server offers no XTEST "
-                             "extension, which pasting needs. There is no settings pane to open: start the X server "
-                             "with XTEST enabled, then restart Kestrova."));
+                             "extension, which pasting needs. Start the X server with XTEST enabled, then restart "
+                             "Kestrova."));
     trust.trusted = true;
     EXPECT_EQ(updated.status(defaults), AccessibilityStatus::granted());
     EXPECT_EQ(defaults.string(buildKey), QStringLiteral("1.1 (4)"));
@@ -222,12 +222,12 @@ TEST(AccessibilityBookkeepingTest, Explanations)
     EXPECT_EQ(AccessibilityStatus::notGranted().explanation(), std::nullopt);
     EXPECT_EQ(AccessibilityStatus::possiblyStale().explanation(),
               QStringLiteral("If an earlier build of Kestrova could paste here, the X server has since lost its "
-                             "XTEST extension, which pasting needs. There is no settings pane to open: start the X "
-                             "server with XTEST enabled, then restart Kestrova."));
+                             "XTEST extension, which pasting needs. Start the X server with XTEST enabled, then "
+                             "restart Kestrova."));
     EXPECT_EQ(AccessibilityStatus::stale(QStringLiteral("dev (0)")).explanation(),
               QStringLiteral("Another build of Kestrova (dev (0)) could paste here, but this X server offers no XTEST "
-                             "extension, which pasting needs. There is no settings pane to open: start the X server "
-                             "with XTEST enabled, then restart Kestrova."));
+                             "extension, which pasting needs. Start the X server with XTEST enabled, then restart "
+                             "Kestrova."));
     EXPECT_NE(AccessibilityStatus::stale(QStringLiteral("1.0 (3)")), AccessibilityStatus::stale(QStringLiteral("1.1")));
     EXPECT_NE(AccessibilityStatus::stale(QString()), AccessibilityStatus::notGranted());
 }

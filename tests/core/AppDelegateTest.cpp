@@ -626,8 +626,8 @@ TEST_F(AppDelegateTest, TheApplicationMenusKeysWorkInTheShelf)
         shelf->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
         ASSERT_TRUE(shelf->isShown());
     };
-    auto press = [&](int key) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(shelf->panel()->windowHandle(), &event);
     };
 
@@ -638,12 +638,14 @@ TEST_F(AppDelegateTest, TheApplicationMenusKeysWorkInTheShelf)
     EXPECT_TRUE(main->window()->isVisible());
     EXPECT_EQ(main->model().tab(), MainTab::settings);
 
-    // Hide takes the shelf away through its controller, and the window.
-    press(Qt::Key_H);
+    // Close All Windows takes the shelf away through its controller, and
+    // closes the window as its close button would.
+    press(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(shelf->isHiding());
     shelf->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
     EXPECT_FALSE(shelf->panel()->isVisible());
     EXPECT_FALSE(main->window()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->wasClosedByUser(); }, 2000));
 
     openShelf();
     EXPECT_EQ(quitRequests, 0);

@@ -28,9 +28,9 @@
 namespace {
 
 const QString noPasteTarget =
-    QStringLiteral("Kestrova: no paste target outside Kestrova; item copied but \u2318V was not synthesized");
+    QStringLiteral("Kestrova: no paste target outside Kestrova; item copied but no paste keystroke was sent");
 const QString notTrusted =
-    QStringLiteral("Kestrova: accessibility access not granted; item copied but \u2318V was not synthesized");
+    QStringLiteral("Kestrova: the X server offers no XTEST extension; item copied but no paste keystroke was sent");
 
 ClipboardItem makeItem(ItemKind kind)
 {
@@ -565,7 +565,7 @@ TEST_F(PasteServiceTest, KeystrokeFailuresAreLogged)
 {
     const std::pair<KeystrokeSender::Result, QString> cases[] = {
         {KeystrokeSender::Result::sourceUnavailable,
-         QStringLiteral("Kestrova: could not create a CGEventSource for the paste keystroke")},
+         QStringLiteral("Kestrova: could not reach the X server's XTEST extension for the paste keystroke")},
         {KeystrokeSender::Result::eventsUnavailable, QStringLiteral("Kestrova: could not create the paste key events")},
     };
     ClipboardItem item = makeItem(ItemKind::text);

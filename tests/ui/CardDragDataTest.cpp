@@ -1,9 +1,12 @@
-// The file name a dragged card suggests, by kind.
+// What a dragged card offers, and the file name it suggests, by kind.
 #include "UI/Shelf/Cards/CardDragData.h"
+#include "UI/Shelf/Pinboards/PinboardDrop.h"
 #include "support/QtPrinters.h"
 
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -77,4 +80,30 @@ TEST(CardDragDataTest, SuggestedNameByKind)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CardDragData::suggestedDragName(c.item), c.expected) << c.name;
+}
+
+// A card of files offers its first file alone, as text and as a file URL:
+// the README says so, and a paste gives them all.
+TEST(CardDragDataTest, AFileCardOffersItsFirstFile)
+{
+    struct Case {
+        const char* name;
+        QStringList paths;
+        QList<QUrl> urls;
+        QString text;
+    };
+    const Case cases[] = {
+        {"one file", {"/home/u/Report 2.pdf"}, {QUrl::fromLocalFile("/home/u/Report 2.pdf")}, "/home/u/Report 2.pdf"},
+        {"two files: the first", {"/tmp/a.txt", "/tmp/b.txt"}, {QUrl::fromLocalFile("/tmp/a.txt")}, "/tmp/a.txt"},
+        {"no paths: the text", {}, {}, "notes"},
+    };
+    for (const Case& c : cases) {
+        const ClipboardItem item = itemOf(ItemKind::file, [&](ClipboardItem& i) {
+            i.fileURLPaths = c.paths;
+            i.plainText = QStringLiteral("notes");
+        });
+        const std::unique_ptr<CardMimeData> data(CardDragData::make(item, QString()));
+        EXPECT_EQ(data->urls(), c.urls) << c.name;
+        EXPECT_EQ(data->text(), c.text) << c.name;
+    }
 }

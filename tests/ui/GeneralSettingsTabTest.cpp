@@ -81,14 +81,14 @@ TEST_F(GeneralSettingsTabTest, PanelHeightReadsRoundedAndTheSliderWritesTensWith
         double height;
         const char* text;
     };
-    for (const Case& c : {Case{360.5, "361 pt"}, Case{360.4, "360 pt"}, Case{800, "800 pt"}, Case{200, "200 pt"}}) {
+    for (const Case& c : {Case{360.5, "361 px"}, Case{360.4, "360 px"}, Case{800, "800 px"}, Case{200, "200 px"}}) {
         EXPECT_EQ(GeneralSettingsTab::panelHeightText(c.height), QString::fromUtf8(c.text)) << c.height;
     }
 
     settings.setPanelHeight(800);
     auto tab = makeTab();
     defaults.clearWrites();
-    EXPECT_EQ(tab->panelHeightValue()->text(), QStringLiteral("800 pt"));
+    EXPECT_EQ(tab->panelHeightValue()->text(), QStringLiteral("800 px"));
     EXPECT_EQ(tab->panelHeightSlider()->value() * 10, 520);
     EXPECT_TRUE(defaults.writes().isEmpty()) << "showing a height out of the slider's range wrote it";
     EXPECT_EQ(settings.panelHeight(), 800);
@@ -99,9 +99,9 @@ TEST_F(GeneralSettingsTabTest, PanelHeightReadsRoundedAndTheSliderWritesTensWith
     EXPECT_EQ(settings.panelHeight(), 510);
     tab->panelHeightSlider()->setValue(28);
     EXPECT_EQ(settings.panelHeight(), 280);
-    EXPECT_EQ(tab->panelHeightValue()->text(), QStringLiteral("280 pt"));
+    EXPECT_EQ(tab->panelHeightValue()->text(), QStringLiteral("280 px"));
     settings.setPanelHeight(455.5);
-    EXPECT_EQ(tab->panelHeightValue()->text(), QStringLiteral("456 pt"));
+    EXPECT_EQ(tab->panelHeightValue()->text(), QStringLiteral("456 px"));
 }
 
 } // namespace

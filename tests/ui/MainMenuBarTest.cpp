@@ -1,6 +1,7 @@
 #include "UI/MainWindow/Window/MainMenuBar.h"
 #include "UI/Common/SymbolShortcutMenu.h"
 #include "ui/MainWindowFixture.h"
+#include "x11/LinuxWording.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +30,7 @@ class MainMenuBarTest : public MainWindowFixture {
             calls << QStringLiteral("settings");
             controller->show(MainTab::settings);
         };
-        actions.hide = [this] { calls << QStringLiteral("hide"); };
+        actions.closeAllWindows = [this] { calls << QStringLiteral("close all"); };
         actions.quit = [this] { calls << QStringLiteral("quit"); };
         controller->setMainMenu(std::move(actions));
         controller->show(MainTab::welcome);
@@ -58,18 +59,23 @@ TEST_F(MainMenuBarTest, ThreeMenusWithTheirItemsAndLinuxShortcuts)
     ASSERT_NE(controller->menuBar(), nullptr);
     EXPECT_EQ(layout(),
               (QStringList{
-                  "Kestrova: About Kestrova, -, Settings… [Ctrl+,], -, Hide Kestrova [Ctrl+H], Quit Kestrova [Ctrl+Q]",
+                  "Kestrova: About Kestrova, -, Settings… [Ctrl+,], -, Close All Windows [Ctrl+Shift+W], Quit Kestrova "
+                  "[Ctrl+Q]",
                   "Edit: Undo [Ctrl+Z], Redo [Ctrl+Shift+Z], -, Cut [Ctrl+X], Copy [Ctrl+C], Paste [Ctrl+V], "
                   "Select All [Ctrl+A]",
                   "Window: Close [Ctrl+W], Minimize [Ctrl+M]"}));
+    // Menus are no text a screen reader reads while they are closed: checked here.
+    EXPECT_EQ(LinuxWording::offences(layout()), QStringList());
 }
 
 TEST_F(MainMenuBarTest, ItemsShowTheirKeysAsLinuxDesktopsWriteThem)
 {
     const QList<std::pair<QString, QString>> shown{
-        {"Kestrova", "Settings…\tCtrl+,"}, {"Kestrova", "Hide Kestrova\tCtrl+H"}, {"Kestrova", "Quit Kestrova\tCtrl+Q"},
-        {"Edit", "Undo\tCtrl+Z"},          {"Edit", "Redo\tCtrl+Shift+Z"},        {"Edit", "Select All\tCtrl+A"},
-        {"Window", "Close\tCtrl+W"},       {"Window", "Minimize\tCtrl+M"},        {"Kestrova", "About Kestrova"},
+        {"Kestrova", "Settings…\tCtrl+,"},     {"Kestrova", "Close All Windows\tCtrl+Shift+W"},
+        {"Kestrova", "Quit Kestrova\tCtrl+Q"}, {"Edit", "Undo\tCtrl+Z"},
+        {"Edit", "Redo\tCtrl+Shift+Z"},        {"Edit", "Select All\tCtrl+A"},
+        {"Window", "Close\tCtrl+W"},           {"Window", "Minimize\tCtrl+M"},
+        {"Kestrova", "About Kestrova"},
     };
     for (const auto& [menu, text] : shown) {
         SCOPED_TRACE(text.toStdString());
@@ -89,8 +95,12 @@ TEST_F(MainMenuBarTest, ApplicationItemsAndKeysReachTheirActions)
     QTest::keyClick(controller->window(), Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(controller->model().tab(), MainTab::settings);
     QTest::keyClick(controller->window(), Qt::Key_Q, Qt::ControlModifier);
-    menu->item(QStringLiteral("Kestrova"), QStringLiteral("Hide Kestrova"))->trigger();
-    EXPECT_EQ(calls, (QStringList{"about", "settings", "quit", "hide"}));
+    QTest::keyClick(controller->window(), Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    QAction* closeAll = menu->item(QStringLiteral("Kestrova"), QStringLiteral("Close All Windows"));
+    ASSERT_NE(closeAll, nullptr);
+    closeAll->trigger();
+    EXPECT_EQ(calls, (QStringList{"about", "settings", "quit", "close all", "close all"}));
+    EXPECT_TRUE(controller->window()->isVisible()) << "Ctrl+Shift+W is not the Window menu's Close";
 }
 
 TEST_F(MainMenuBarTest, WindowItemsCloseAndMinimiseTheActiveWindow)

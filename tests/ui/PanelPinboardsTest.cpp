@@ -3,16 +3,20 @@
 #include "UI/Shelf/Pinboards/PanelPinboards.h"
 
 #include "Core/Models/PinboardColor.h"
+#include "UI/Common/AlertTitleRoom.h"
 #include "UI/Shelf/Pinboards/PinboardDrop.h"
 #include "UI/Shelf/Pinboards/PinboardEditorModel.h"
 #include "UI/Shelf/Pinboards/PinboardEditorView.h"
 #include "ui/ShelfFixture.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -263,6 +267,37 @@ TEST_F(PanelPinboardsTest, ClearHistoryAsksAndKeepsThePinboardsCopies)
     turns();
     EXPECT_TRUE(!open || !open->isVisible());
     EXPECT_EQ(store->items().size(), 1);
+}
+
+// The window manager writes an alert's title beside its title bar's buttons
+// and cuts what does not fit: the alerts are as wide as their titles need.
+TEST_F(PanelPinboardsTest, TheAlertsAreWideEnoughForTheirWholeTitles)
+{
+    showShelf(textItems(1));
+    const Pinboard pinboard = store->createPinboard(QStringLiteral("Quarterly planning notes"), QStringLiteral("blue"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const std::pair<const char*, std::function<QMessageBox*()>> alerts[] = {
+        {"clear history",
+         [&] {
+             pinboards().requestClearHistory();
+             return pinboards().clearHistoryAlert();
+         }},
+        {"delete a pinboard with a long name",
+         [&] {
+             pinboards().requestDeletion(pinboard);
+             return pinboards().deletePinboardAlert();
+         }},
+    };
+    for (const auto& [what, open] : alerts) {
+        QMessageBox* alert = open();
+        ASSERT_TRUE(alert && alert->isVisible()) << what;
+        const int title = QFontMetrics(bold).horizontalAdvance(alert->windowTitle());
+        EXPECT_GE(alert->width(), title + AlertTitleRoom::titleBarControls) << what << ": " << alert->width();
+        // The texts still wrap inside it.
+        EXPECT_LE(alert->width(), title + AlertTitleRoom::titleBarControls + 200) << what;
+        alert->close();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "UI/Shelf/Preview/PreviewImageLoader.h"
 #include "UI/Shelf/Preview/PreviewLinkHero.h"
 #include "UI/Shelf/Preview/PreviewTextView.h"
+#include "UI/Shelf/Style/ShelfPalette.h"
 #include "UI/Shelf/Style/Theme.h"
 #include "support/LogCapture.h"
 
@@ -443,6 +444,36 @@ TEST_F(PreviewOverlayTest, TheFileHeroListsTheFilesOrSaysNoFiles)
     ASSERT_TRUE(none);
     EXPECT_EQ(none->list(), nullptr);
     EXPECT_EQ(none->accessibleName(), QStringLiteral("No files"));
+}
+
+// A scroll bar in the desktop's light colours is a light grey stripe on the
+// dark panel: the preview's are faint white handles on no groove.
+TEST_F(PreviewOverlayTest, TheScrollBarsOfALongTextAndOfManyFilesAreDarkOnThePanel)
+{
+    QString lines;
+    for (int i = 0; i < 300; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    ClipboardItem files = itemOf(ItemKind::file);
+    for (int i = 0; i < 60; ++i)
+        files.fileURLPaths << QStringLiteral("/tmp/file %1.txt").arg(i);
+    const std::pair<const char*, ClipboardItem> cases[] = {{"text", textItem(lines)}, {"files", files}};
+    const QColor panel = ShelfPalette::opaqueChrome();
+    for (const auto& [what, item] : cases) {
+        PreviewOverlay& preview = show(item);
+        QScrollBar* bar = item.kind == ItemKind::text
+                              ? preview.textView()->verticalScrollBar()
+                              : dynamic_cast<PreviewFileHero*>(preview.hero())->list()->verticalScrollBar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->maximum() > 0; })) << what;
+        QImage drawn(bar->size(), QImage::Format_ARGB32);
+        drawn.fill(panel);
+        bar->render(&drawn, {}, {}, QWidget::DrawChildren);
+        float lightest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                lightest = std::max(lightest, drawn.pixelColor(x, y).lightnessF());
+        EXPECT_LT(lightest, 0.5f) << what << ": a light bar on the dark panel";
+        EXPECT_GT(lightest, panel.lightnessF() + 0.1f) << what << ": the handle shows";
+    }
 }
 
 TEST_F(PreviewOverlayTest, TheCaptionNamesTheApplicationTheDateAndTheDetails)

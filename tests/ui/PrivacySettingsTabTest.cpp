@@ -1,9 +1,12 @@
 #include "UI/MainWindow/Settings/PrivacySettingsTab.h"
 #include "Platform/DesktopEntries.h"
+#include "UI/Common/AlertTitleRoom.h"
 #include "UI/MainWindow/Brand/ToggleSwitch.h"
 #include "UI/MainWindow/Settings/ExcludedAppResolver.h"
 #include "core/HistoryStoreFixture.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,6 +146,11 @@ TEST_F(PrivacySettingsTabTest, ClearHistoryAsksFirstAndLeavesPinboards)
     for (QAbstractButton* button : alert->buttons())
         buttons << button->text();
     EXPECT_EQ(buttons, QStringList({"Cancel", "Clear History"}));
+    // Wide enough that the title bar shows the whole title beside its buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(alert->width(),
+              QFontMetrics(bold).horizontalAdvance(alert->windowTitle()) + AlertTitleRoom::titleBarControls);
 
     QTest::mouseClick(alert->buttons().at(0), Qt::LeftButton);
     QCoreApplication::processEvents();

@@ -336,7 +336,7 @@ TEST_F(ShelfHeaderTest, TheOverflowMenuHoldsTheThreeActionsAndClearingAsksFirst)
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Clear History…"), QStringLiteral("-"), QStringLiteral("Settings…"),
                                     QStringLiteral("Check for Updates…")}));
-    // This build has no updater: the system's packages update it.
+    // This build has no updater: a newer package or build updates it.
     ASSERT_FALSE(UpdaterService::shared().hasUpdater());
     for (const bool opened : {false, true}) {
         if (opened) emit header().overflowMenu()->aboutToShow();

@@ -16,7 +16,7 @@ TEST(UpdatesSettingsTabTest, WithoutAnUpdateFeedBothControlsAreDisabled)
     tab.show();
     EXPECT_FALSE(tab.automaticChecksSwitch()->isEnabled());
     EXPECT_FALSE(tab.checkNowButton()->isEnabled());
-    EXPECT_EQ(tab.footer()->text(), QStringLiteral("Kestrova is updated with the system's packages."));
+    EXPECT_EQ(tab.footer()->text(), QStringLiteral("Updates come with a newer package or build of Kestrova."));
     EXPECT_EQ(tab.versionValue()->text(), QStringLiteral("2.3"));
 }
 

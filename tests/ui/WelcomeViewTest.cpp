@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -49,8 +51,7 @@ class WelcomeViewTest : public MainWindowFixture {
 TEST_F(WelcomeViewTest, AccessibilityCardShowsEachStatusWithItsTextsAndFix)
 {
     const QString neededText = QStringLiteral("Needed so Kestrova can paste for you instead of just copying.");
-    const QString xtest =
-        QStringLiteral("Pasting needs the X server's XTEST extension; there is no settings pane to open.");
+    const QString xtest = QStringLiteral("Start the X server with its XTEST extension.");
     const AccessibilityStatus stale = AccessibilityStatus::stale(QStringLiteral("1.3 (40)"));
     struct Case {
         const char* name;
@@ -186,7 +187,8 @@ TEST_F(WelcomeViewTest, UpdatesCardWithoutAndWithAnUpdater)
 {
     auto plain = makeView(updater);
     EXPECT_EQ(plain->updatesCard()->title(), QStringLiteral("Auto-updates"));
-    EXPECT_EQ(plain->updatesCard()->detail(), QStringLiteral("Kestrova is updated with the system's packages."));
+    EXPECT_EQ(plain->updatesCard()->detail(),
+              QStringLiteral("Updates come with a newer package or build of Kestrova."));
     EXPECT_EQ(plain->updatesCard()->footer(), nullptr);
 
     FakeUpdaterBackend backend(false);
@@ -232,6 +234,52 @@ TEST_F(WelcomeViewTest, QuickStartAndActions)
     EXPECT_EQ(shelfOpenings, 1);
     button<MainButton>(view.get(), QStringLiteral("View Documentation"))->click();
     EXPECT_EQ(workspace.openedURLs, QList<QUrl>{KestrovaConstants::documentationURL()});
+}
+
+// In the main window at its fixed size, with the desktop's font (DejaVu
+// Sans on Debian, wider than the design's), the page shows everything down
+// to its two actions without scrolling, with direct paste working or not.
+TEST_F(WelcomeViewTest, BothActionsAreWholeInTheWindowAtItsSize)
+{
+    for (const AccessibilityStatus& shown : {AccessibilityStatus::granted(), AccessibilityStatus::notGranted()}) {
+        status = shown;
+        std::unique_ptr<MainWindowController> controller = makeController();
+        controller->configure(&store, {});
+        controller->show(MainTab::welcome);
+        QWidget* window = controller->window();
+        ASSERT_EQ(window->size(), QSize(780, 540));
+        WelcomeView* page = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (page = window->findChild<WelcomeView*>()) != nullptr; }));
+        auto whole = [&](const QString& text) {
+            const QWidget* action = button<MainButton>(page, text);
+            return action && page->viewport()->rect().contains(
+                                 QRect(action->mapTo(page->viewport(), QPoint(0, 0)), action->size()));
+        };
+        // Wrapped texts settle their heights over a few layout passes.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return whole(QStringLiteral("Open the Shelf")) && whole(QStringLiteral("View Documentation")) &&
+                   page->verticalScrollBar()->maximum() == 0;
+        })) << "granted: "
+            << shown.isGranted() << ", squeezed " << page->squeezed() << ", scrolls "
+            << page->verticalScrollBar()->maximum() << " content " << page->widget()->height() << " viewport "
+            << page->viewport()->height() << "x" << page->viewport()->width();
+    }
+}
+
+// The gaps give way only as far as the window needs.
+TEST_F(WelcomeViewTest, TheGapsKeepTheirSizeWhereThePageHasRoom)
+{
+    auto view = makeView(updater);
+    view->resize(580, 900);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->squeezed() == 0 && view->widget()->height() <= 900; }));
+    EXPECT_EQ(view->widget()->layout()->spacing(), 22);
+
+    view->resize(580, 540);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->squeezed() > 0; }));
+    EXPECT_LE(view->squeezed(), WelcomeView::mostSqueezed);
+    EXPECT_LT(view->widget()->layout()->spacing(), 22);
 }
 
 } // namespace

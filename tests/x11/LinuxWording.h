@@ -26,6 +26,11 @@ inline const Forbidden forbiddenWords[] = {
     {R"((?i)\bxcode\b)", "a Mac editor as an example"},
     {R"(\bFinder\b)", "the Mac's file manager"},
     {R"(\bDock\b)", "the Mac's dock"},
+    {R"((?i)\bsettings pane\b)", "a pane of the Mac's settings application"},
+    {R"(\bHide Kestrova\b)", "hiding an application, which Linux desktops do not do"},
+    {R"(\d\s?pt\b)", "the Mac's points (Linux desktops size in px)"},
+    {R"((?i)\bfrontmost\b)", "the Mac's front application (Linux says active)"},
+    {R"(system's packages)", "the distribution's packages, to a user who may have built it"},
 };
 
 // Each text that holds a forbidden word, with the word. Web and mail

@@ -33,11 +33,23 @@ TEST(LinuxWordingTest, TheForbiddenWordsAreFoundAndAddressesAndLongerWordsPass)
         {"Keep Kestrova in the Dock", true},
         {"Press \u2318V to paste", true},
         {"\u2303\u2325\u2318V", true},
+        {"Pasting needs the X server's XTEST extension; there is no settings pane to open.", true},
+        {"Hide Kestrova", true},
+        {"Panel height 360 pt", true},
+        {"360pt", true},
+        {"Anything copied while one of these apps is frontmost is skipped.", true},
+        {"Kestrova is updated with the system's packages.", true},
         {"Press Ctrl+V to paste", false},
         {"Website https://kestrova.app", false},
         {"mailto:support@kestrova.app?subject=Kestrova", false},
         {"Search — try type:image or app:firefox", false},
         {"Machine, Macro, Docked, application", false},
+        {"Panel height 360 px", false},
+        {"Close All Windows", false},
+        {"Close the preview, then clear the search, then hide the shelf", false},
+        {"Anything copied while one of these apps is active is skipped.", false},
+        {"Updates come with a newer package or build of Kestrova.", false},
+        {"Settings panel, 2 options", false},
     };
     for (const auto& [text, offends] : cases)
         EXPECT_EQ(offences({QString::fromUtf8(text)}).isEmpty(), !offends) << text;

@@ -66,16 +66,16 @@ PasteOutcome PasteService::paste(const ClipboardItem& item, bool plainText,
 
     const std::optional<RunningApplication> target = pasteTarget(targetApp);
     if (!target) {
-        Log::write(QStringLiteral("Kestrova: no paste target outside Kestrova; item copied but \u2318V was not "
-                                  "synthesized"));
+        Log::write(QStringLiteral("Kestrova: no paste target outside Kestrova; item copied but no paste keystroke "
+                                  "was sent"));
         return PasteOutcome::copyOnly(CopyOnlyReason::noTarget());
     }
     if (!m_context.workspace.isActive(*target)) m_context.workspace.activate(*target);
 
     const AccessibilityStatus status = accessibilityStatus();
     if (!status.isGranted()) {
-        Log::write(QStringLiteral("Kestrova: accessibility access not granted; item copied but \u2318V was not "
-                                  "synthesized"));
+        Log::write(QStringLiteral("Kestrova: the X server offers no XTEST extension; item copied but no paste "
+                                  "keystroke was sent"));
         return PasteOutcome::copyOnly(CopyOnlyReason::accessibility(status));
     }
 
@@ -93,7 +93,7 @@ void PasteService::sendKeystroke()
     switch (m_context.keystrokes.sendPasteChord()) {
     case KeystrokeSender::Result::sent: break;
     case KeystrokeSender::Result::sourceUnavailable:
-        Log::write(QStringLiteral("Kestrova: could not create a CGEventSource for the paste keystroke"));
+        Log::write(QStringLiteral("Kestrova: could not reach the X server's XTEST extension for the paste keystroke"));
         break;
     case KeystrokeSender::Result::eventsUnavailable:
         Log::write(QStringLiteral("Kestrova: could not create the paste key events"));

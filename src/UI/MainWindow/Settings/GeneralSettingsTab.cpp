@@ -69,8 +69,9 @@ const QList<std::pair<QString, int>>& GeneralSettingsTab::historyChoices()
 
 QString GeneralSettingsTab::panelHeightText(double height)
 {
-    // Halves away from zero; a huge height still prints as digits.
-    return QString::number(std::round(height), 'f', 0) + QStringLiteral(" pt");
+    // Halves away from zero; a huge height still prints as digits. The
+    // design's points are the pixels Linux desktops name their sizes in.
+    return QString::number(std::round(height), 'f', 0) + QStringLiteral(" px");
 }
 
 QLabel* GeneralSettingsTab::pasteFooter() const

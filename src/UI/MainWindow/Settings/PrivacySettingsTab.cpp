@@ -5,6 +5,7 @@
 #include "Core/Store/HistoryStore.h"
 #include "Platform/ApplicationId.h"
 #include "Platform/DesktopEntries.h"
+#include "UI/Common/AlertTitleRoom.h"
 #include "UI/Common/Symbols.h"
 #include "UI/MainWindow/Brand/MainStyle.h"
 #include "UI/MainWindow/Brand/ToggleSwitch.h"
@@ -80,7 +81,7 @@ PrivacySettingsTab::PrivacySettingsTab(AppSettings& settings, HistoryStore* stor
 
     FormSection* apps = form->addSection(QStringLiteral("Ignored Apps"));
     apps->addRow(buildList());
-    apps->setFooter(QStringLiteral("Anything copied while one of these apps is frontmost is skipped."));
+    apps->setFooter(QStringLiteral("Anything copied while one of these apps is active is skipped."));
 
     FormSection* clear = form->addSection();
     m_clear = new QPushButton(QStringLiteral("Clear History\u2026"));
@@ -219,5 +220,6 @@ void PrivacySettingsTab::presentClearAlert()
     connect(m_clearAlert, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* button) {
         if (button == clear && m_store) m_store->clearHistory();
     });
+    AlertTitleRoom::make(*m_clearAlert);
     m_clearAlert->open();
 }

@@ -39,7 +39,7 @@ UpdatesSettingsTab::UpdatesSettingsTab(UpdaterService& updater, QWidget* parent)
     checks->addRow(row);
     connect(m_checkNow, &QPushButton::clicked, &updater, &UpdaterService::checkForUpdates);
     checks->setFooter(canUpdate ? updateSourceText(updater.updateFeedHost())
-                                : QStringLiteral("Kestrova is updated with the system's packages."));
+                                : QStringLiteral("Updates come with a newer package or build of Kestrova."));
     m_footer = checks->footer();
 
     FormSection* version = form->addSection();

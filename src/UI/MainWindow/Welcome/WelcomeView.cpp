@@ -17,15 +17,27 @@
 #include "UI/MainWindow/Welcome/WelcomeHero.h"
 #include "UI/MainWindow/Welcome/WelcomeStatusCard.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr int actionsShadowRoom = 12;
+
+// The page's gaps at full size, and the most each gives up to fit.
+constexpr int blockSpacing = 22;
+constexpr int topPadding = 30;
+constexpr int heroPadding = 24;
+constexpr int blockGaps = 3;
+constexpr int mostBlockCut = 12;
+constexpr int mostTopCut = 16;
+constexpr int mostHeroCut = 12; // above and below the brand mark each
+static_assert(blockGaps * mostBlockCut + mostTopCut + 2 * mostHeroCut == WelcomeView::mostSqueezed);
 
 const QColor green = QColor::fromRgb(52, 199, 89);
 const QColor orange = QColor::fromRgb(255, 149, 0);
@@ -60,15 +72,17 @@ WelcomeView::WelcomeView(MainWindowServices services, QWidget* parent)
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
+    m_column = column;
     // 24 below the actions, 12 of them inside the actions' row (their shadow's room).
-    column->setContentsMargins(24, 30, 24, 24 - actionsShadowRoom);
-    column->setSpacing(22);
+    column->setContentsMargins(24, topPadding, 24, 24 - actionsShadowRoom);
+    column->setSpacing(blockSpacing);
     column->addWidget(makeHero());
     column->addWidget(makeStatusRow());
     column->addWidget(makeQuickStart());
     column->addWidget(makeActions());
     column->addStretch();
     setWidget(content);
+    content->installEventFilter(this);
 
     showAccessibility();
     showUpdates();
@@ -124,6 +138,49 @@ void WelcomeView::showEvent(QShowEvent* event)
     m_services.updater.refreshFromUpdater();
 }
 
+void WelcomeView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fitToViewport();
+}
+
+bool WelcomeView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A card that changed its text asks for a new layout first.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) fitToViewport();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void WelcomeView::fitToViewport()
+{
+    QWidget* content = widget();
+    if (!content || !m_column) return;
+    const int width = viewport()->width();
+    int height = content->heightForWidth(width);
+    if (height < 0) height = content->sizeHint().height();
+    // The gaps add to the height one for one: the height at full spacing
+    // is the one now plus what they gave up.
+    const int overflow = height + m_squeezed - viewport()->height();
+    squeeze(std::clamp(overflow, 0, mostSqueezed));
+}
+
+void WelcomeView::squeeze(int pixels)
+{
+    // Each gap gives up its share, rounded up, so the sum covers `pixels`.
+    const auto share = [pixels](int most) { return (most * pixels + mostSqueezed - 1) / mostSqueezed; };
+    const int block = blockSpacing - share(mostBlockCut);
+    const int top = topPadding - share(mostTopCut);
+    const int hero = heroPadding - share(mostHeroCut);
+    const int squeezed = blockGaps * (blockSpacing - block) + (topPadding - top) + 2 * (heroPadding - hero);
+    if (squeezed == m_squeezed) return; // a layout changed only when the gaps change
+    m_squeezed = squeezed;
+    m_column->setSpacing(block);
+    const QMargins margins = m_column->contentsMargins();
+    m_column->setContentsMargins(margins.left(), top, margins.right(), margins.bottom());
+    const QMargins inHero = m_heroRow->contentsMargins();
+    m_heroRow->setContentsMargins(inHero.left(), hero, inHero.right(), hero);
+}
+
 void WelcomeView::refreshTick()
 {
     if (m_services.isWindowVisible && m_services.isWindowVisible()) refreshAccessibility();
@@ -142,7 +199,8 @@ QWidget* WelcomeView::makeHero()
 {
     auto* hero = new WelcomeHero;
     auto* row = new QHBoxLayout(hero);
-    row->setContentsMargins(24, 24, 24, 24);
+    m_heroRow = row;
+    row->setContentsMargins(heroPadding, heroPadding, heroPadding, heroPadding);
     row->setSpacing(20);
     row->addWidget(new BrandMark(96));
     auto* text = new QVBoxLayout;
@@ -232,7 +290,7 @@ void WelcomeView::showAccessibility()
 }
 
 // On Linux the permission is the X server's XTEST extension: nothing to
-// grant and no settings pane, so the card offers to look again.
+// grant and nothing to open, so the card offers to look again.
 QWidget* WelcomeView::accessibilityFooter()
 {
     auto* footer = new QWidget;
@@ -252,9 +310,8 @@ QWidget* WelcomeView::accessibilityFooter()
     });
     column->addWidget(checkAgain);
     if (m_accessibility.kind() == AccessibilityStatus::Case::notGranted) {
-        column->addWidget((new MainLabel(QStringLiteral("Pasting needs the X server's XTEST extension; there is no "
-                                                        "settings pane to open."),
-                                         11, QFont::Normal, MainLabel::Tone::secondary))
+        column->addWidget((new MainLabel(QStringLiteral("Start the X server with its XTEST extension."), 11,
+                                         QFont::Normal, MainLabel::Tone::secondary))
                               ->wrapping());
     }
     return footer;
@@ -266,7 +323,7 @@ void WelcomeView::showUpdates()
     if (!updater.hasUpdater()) {
         m_updatesCard->setContent(QStringLiteral("arrow.triangle.2.circlepath"), Brand::violet(),
                                   QStringLiteral("Auto-updates"),
-                                  QStringLiteral("Kestrova is updated with the system's packages."), nullptr);
+                                  QStringLiteral("Updates come with a newer package or build of Kestrova."), nullptr);
         return;
     }
     QWidget* footer = m_updatesToggle ? m_updatesCard->footer() : nullptr;

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 class MainButton;
+class QBoxLayout;
 class QLabel;
 class QTimer;
 class QuickStartStep;
@@ -46,8 +47,16 @@ class WelcomeView : public QScrollArea {
     QString historyCountText() const;
     QString historyCountWords() const;
 
+    // How many pixels the page's gaps gave up so that it fits its window
+    // without scrolling; 0 when it fits at its full spacing.
+    int squeezed() const { return m_squeezed; }
+    // The most the gaps can give up: beyond it the page scrolls.
+    static constexpr int mostSqueezed = 76;
+
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* makeHero();
@@ -58,6 +67,11 @@ class WelcomeView : public QScrollArea {
     void showUpdates();
     void showHistoryCount(qsizetype count);
     QWidget* accessibilityFooter();
+    // Wider fonts than the design's (DejaVu Sans, Debian's) wrap the cards
+    // onto more lines: the gaps between the blocks, above them and inside
+    // the hero give way, as little as needed, before the actions are cut.
+    void fitToViewport();
+    void squeeze(int pixels);
 
     MainWindowServices m_services;
     AccessibilityStatus m_accessibility = AccessibilityStatus::notGranted();
@@ -69,4 +83,7 @@ class WelcomeView : public QScrollArea {
     QLabel* m_countFigure = nullptr;
     QLabel* m_countWords = nullptr;
     QTimer* m_refreshTimer;
+    QBoxLayout* m_column = nullptr;
+    QBoxLayout* m_heroRow = nullptr;
+    int m_squeezed = 0;
 };

@@ -22,13 +22,13 @@ void run(const std::function<void()>& action)
 } // namespace
 
 const QKeySequence MainMenuBar::settingsKeys{Qt::CTRL | Qt::Key_Comma};
-const QKeySequence MainMenuBar::hideKeys{Qt::CTRL | Qt::Key_H};
+const QKeySequence MainMenuBar::closeAllWindowsKeys{Qt::CTRL | Qt::SHIFT | Qt::Key_W};
 const QKeySequence MainMenuBar::quitKeys{Qt::CTRL | Qt::Key_Q};
 
 QList<ApplicationShortcut> MainMenuBar::applicationShortcuts(const Actions& actions)
 {
     return {{settingsKeys, [action = actions.showSettings] { run(action); }},
-            {hideKeys, [action = actions.hide] { run(action); }},
+            {closeAllWindowsKeys, [action = actions.closeAllWindows] { run(action); }},
             {quitKeys, [action = actions.quit] { run(action); }}};
 }
 
@@ -41,7 +41,8 @@ MainMenuBar::MainMenuBar(Actions actions, QWidget* parent) : QMenuBar(parent), m
     application->addSeparator();
     application->addAction(QStringLiteral("Settings…"), settingsKeys, this, [this] { run(m_actions.showSettings); });
     application->addSeparator();
-    application->addAction(QStringLiteral("Hide Kestrova"), hideKeys, this, [this] { run(m_actions.hide); });
+    application->addAction(QStringLiteral("Close All Windows"), closeAllWindowsKeys, this,
+                           [this] { run(m_actions.closeAllWindows); });
     application->addAction(QStringLiteral("Quit Kestrova"), quitKeys, this, [this] { run(m_actions.quit); });
 
     QMenu* edit = new SymbolShortcutMenu(QStringLiteral("Edit"), this);

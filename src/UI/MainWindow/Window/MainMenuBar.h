@@ -5,7 +5,7 @@
 #include <functional>
 
 // The program's menu bar, on the main window: the application menu
-// ("Kestrova": About, Settings…, Hide, Quit), the Edit menu, whose commands
+// ("Kestrova": About, Settings…, Close All Windows, Quit), the Edit menu, whose commands
 // go to the focused text field, and the Window menu (Close, Minimize),
 // which acts on the active window and lists the program's open windows.
 class MainMenuBar : public QMenuBar {
@@ -14,18 +14,20 @@ class MainMenuBar : public QMenuBar {
     struct Actions {
         std::function<void()> showAbout;
         std::function<void()> showSettings;
-        std::function<void()> hide;
+        // Linux desktops hide no applications: what the design's Hide does,
+        // taking every window of the program away, is closing them all.
+        std::function<void()> closeAllWindows;
         std::function<void()> quit;
     };
 
     static const QKeySequence settingsKeys;
-    static const QKeySequence hideKeys;
+    static const QKeySequence closeAllWindowsKeys;
     static const QKeySequence quitKeys;
 
     explicit MainMenuBar(Actions actions, QWidget* parent = nullptr);
 
     // The application menu's keys, which work in every window of the
-    // program: Settings…, Hide and Quit. (Close and Minimize act on the
+    // program: Settings…, Close All Windows and Quit. (Close and Minimize act on the
     // main window; the shelf's panels can be neither.)
     static QList<ApplicationShortcut> applicationShortcuts(const Actions& actions);
 

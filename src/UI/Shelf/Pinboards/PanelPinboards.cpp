@@ -1,6 +1,7 @@
 #include "UI/Shelf/Pinboards/PanelPinboards.h"
 
 #include "Core/Store/HistoryStore.h"
+#include "UI/Common/AlertTitleRoom.h"
 #include "UI/Shelf/Panel/PanelController.h"
 #include "UI/Shelf/Pinboards/PinboardDrop.h"
 #include "UI/Shelf/Pinboards/PinboardEditorModel.h"
@@ -191,6 +192,7 @@ QMessageBox* PanelPinboards::makeAlert(const QString& title, const QString& mess
                 else
                     onCancel();
             });
+    AlertTitleRoom::make(*alert);
     alert->open();
     return alert;
 }

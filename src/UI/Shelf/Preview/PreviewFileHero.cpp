@@ -2,6 +2,7 @@
 
 #include "UI/Common/Fonts.h"
 #include "UI/Shelf/Preview/PreviewFileRowDelegate.h"
+#include "UI/Shelf/Style/ShelfScrollBar.h"
 #include "UI/Shelf/Style/Theme.h"
 
 #include <QPainter>
@@ -41,6 +42,7 @@ PreviewFileHero::PreviewFileHero(const QStringList& paths, CardFileIconCache& ic
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setFrameShape(QFrame::NoFrame);
+    ShelfScrollBar::install(m_list);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #include "UI/Shelf/Preview/PreviewTextView.h"
 
 #include "UI/Common/Fonts.h"
+#include "UI/Shelf/Style/ShelfScrollBar.h"
 
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -48,6 +49,7 @@ PreviewTextView::PreviewTextView(QWidget* parent) : QPlainTextEdit(parent)
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::ClickFocus);
     setFont(Fonts::system(13, QFont::Normal, this));
+    ShelfScrollBar::install(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAutoFillBackground(false);
