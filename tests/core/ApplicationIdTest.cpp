@@ -236,33 +236,30 @@ TEST_F(ProgramsTest, NamesStoredInEarlierFormsKeepIgnoringTheirProgram)
 {
     struct Case {
         const char* stored;
-        QStringList programs; // whose windows it matches, all of them
-        const char* partly;   // a program only some windows of which it matches
+        QStringList whole;  // programs every window of which it matches
+        QStringList partly; // programs only some windows of which it matches
     };
     const Case cases[] = {
-        {"thunar", {"thunar"}, nullptr},         // the desktop-file id, as the picker stored it
-        {"Thunar", {"thunar"}, nullptr},         // the WM_CLASS class
-        {"org.xfce.Thunar", {}, "thunar"},       // the GTK id: only the windows that carry it
-        {"XTerm", {"xterm"}, nullptr},           // a StartupWMClass
-        {"Navigator", {"firefox-esr"}, nullptr}, // a WM_CLASS instance
-        {"org.example.Tool", {"tool"}, nullptr}, // an id only Exec ties to its windows
-        {"org.xfce.mousepad", {"mousepad"}, nullptr},
-        {"org.gone.App", {}, nullptr}, // no longer installed: matches nothing
+        {"thunar", {"thunar"}, {}},          // the desktop-file id, as the picker stored it
+        {"Thunar", {"thunar"}, {}},          // the WM_CLASS class
+        {"org.xfce.Thunar", {}, {"thunar"}}, // the GTK id: only the windows that carry it
+        {"XTerm", {"xterm"}, {}},            // a StartupWMClass
+        {"Navigator", {"firefox-esr"}, {}},  // a WM_CLASS instance
+        {"org.example.Tool", {"tool"}, {}},  // an id only Exec ties to its windows
+        {"org.xfce.mousepad", {"mousepad"}, {}},
+        {"org.gone.App", {}, {}}, // no longer installed: matches nothing
     };
     for (const Case& c : cases) {
-        QSet<QString> matchedAll, matchedSome, missedSome;
+        QSet<QString> matched, missed;
         for (const Window& window : windows) {
             const Named app = named(window.hints);
-            const QString program = QString::fromLatin1(window.program);
-            if (ApplicationId::isNamedBy(QString::fromLatin1(c.stored), app.id, app.names, entries))
-                matchedSome << program;
-            else
-                missedSome << program;
+            const bool named = ApplicationId::isNamedBy(QString::fromLatin1(c.stored), app.id, app.names, entries);
+            (named ? matched : missed) << QString::fromLatin1(window.program);
         }
-        for (const QString& program : matchedSome)
-            if (!missedSome.contains(program)) matchedAll << program;
-        EXPECT_EQ(matchedAll, QSet<QString>(c.programs.begin(), c.programs.end())) << c.stored;
-        const QSet<QString> partly = matchedSome - matchedAll;
-        EXPECT_EQ(partly, c.partly ? QSet<QString>{QString::fromLatin1(c.partly)} : QSet<QString>()) << c.stored;
+        QStringList whole = (matched - missed).values(), partly = (matched & missed).values();
+        whole.sort();
+        partly.sort();
+        EXPECT_EQ(whole, c.whole) << c.stored;
+        EXPECT_EQ(partly, c.partly) << c.stored;
     }
 }
