@@ -15,26 +15,55 @@ QString withoutSuffix(QString name)
     if (name.endsWith(desktopSuffix)) name.chop(desktopSuffix.size());
     return name;
 }
+
+// _KDE_NET_WM_DESKTOP_FILE holds an id, with or without its suffix, or a path.
+QString kdeDesktopFileId(const QString& value, const QStringList& applicationDirs)
+{
+    if (!value.contains(u'/')) return withoutSuffix(value);
+    return forDesktopFile(value, applicationDirs).value_or(QString());
+}
 } // namespace
+
+QStringList windowNames(const WindowApplicationHints& hints, const QStringList& applicationDirs)
+{
+    QStringList names;
+    for (const QString& name :
+         {hints.gtkApplicationId.trimmed(), kdeDesktopFileId(hints.kdeDesktopFile.trimmed(), applicationDirs),
+          hints.wmClassClass, hints.wmClassInstance}) {
+        if (!name.isEmpty() && !names.contains(name)) names << name;
+    }
+    return names;
+}
+
+QString forName(const QString& name, DesktopEntries& entries)
+{
+    const DesktopEntry* entry = entries.findForName(name);
+    return entry ? entry->id : name;
+}
 
 std::optional<QString> forWindow(const WindowApplicationHints& hints, DesktopEntries& entries)
 {
-    const QString gtk = hints.gtkApplicationId.trimmed();
-    if (!gtk.isEmpty()) return gtk;
-    const QString kde = hints.kdeDesktopFile.trimmed();
-    if (!kde.isEmpty()) {
-        if (kde.contains(u'/')) {
-            if (std::optional<QString> id = forDesktopFile(kde, entries.applicationDirs())) return id;
-        } else if (!withoutSuffix(kde).isEmpty()) {
-            return withoutSuffix(kde);
-        }
+    const QStringList names = windowNames(hints, entries.applicationDirs());
+    for (const QString& name : names) {
+        if (const DesktopEntry* entry = entries.findForName(name)) return entry->id;
     }
-    for (const QString& wmClass : {hints.wmClassClass, hints.wmClassInstance}) {
-        if (const DesktopEntry* entry = entries.findByWindowClass(wmClass)) return entry->id;
+    if (names.isEmpty()) return std::nullopt;
+    return names.constFirst();
+}
+
+QString forEntry(const DesktopEntry& entry, DesktopEntries& entries)
+{
+    if (!entry.startupWMClass.isEmpty()) return forName(entry.startupWMClass, entries);
+    if (entry.execHasOptions) {
+        if (const DesktopEntry* program = entries.findForName(entry.execProgram)) return program->id;
     }
-    if (!hints.wmClassClass.isEmpty()) return hints.wmClassClass;
-    if (!hints.wmClassInstance.isEmpty()) return hints.wmClassInstance;
-    return std::nullopt;
+    return forName(entry.id, entries);
+}
+
+bool isNamedBy(const QString& stored, const QString& id, const QStringList& windowNames, DesktopEntries& entries)
+{
+    if (stored.isEmpty()) return false;
+    return stored == id || windowNames.contains(stored) || forName(stored, entries) == id;
 }
 
 std::optional<QString> forDesktopFile(const QString& path, const QStringList& applicationDirs)

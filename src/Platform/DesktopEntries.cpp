@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +55,49 @@ QStringList localeKeys(const QString& locale)
     if (!modifier.isEmpty()) keys << lang + u'@' + modifier;
     if (!lang.isEmpty()) keys << lang;
     return keys;
+}
+
+// The words of an Exec value, with the quoting of its syntax removed.
+QStringList execWords(const QString& exec)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false, inWord = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted && c == u'\\' && i + 1 < exec.size()) {
+            word += exec[++i];
+        } else if (c == u'"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && c.isSpace()) {
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words << word;
+    return words;
+}
+
+// The program an Exec value starts (past "env" and the variables it sets)
+// and whether anything but field codes such as %U follows it.
+void readExec(const QString& exec, DesktopEntry& entry)
+{
+    const QStringList words = execWords(exec);
+    qsizetype program = 0;
+    if (!words.isEmpty() && QFileInfo(words.constFirst()).fileName() == QLatin1String("env")) {
+        program = 1;
+        while (program < words.size() && words[program].contains(u'='))
+            ++program;
+    }
+    if (program >= words.size()) return;
+    entry.execProgram = QFileInfo(words[program]).fileName();
+    entry.execHasOptions = std::any_of(words.begin() + program + 1, words.end(),
+                                       [](const QString& word) { return word.size() != 2 || word[0] != u'%'; });
 }
 
 } // namespace
@@ -113,6 +157,8 @@ std::optional<DesktopEntry> DesktopEntries::parse(const QString& filePath, const
             entry.iconName = value;
         else if (key == QLatin1String("StartupWMClass"))
             entry.startupWMClass = value;
+        else if (key == QLatin1String("Exec"))
+            readExec(value, entry);
         else if (key == QLatin1String("Name")) {
             if (name.isNull() || nameRank == wanted.size()) name = value;
         } else if (key.startsWith(QLatin1String("Name[")) && key.endsWith(u']')) {
@@ -140,7 +186,16 @@ void DesktopEntries::load()
             if (!id || seen.contains(*id)) continue;
             seen.insert(*id);
             if (std::optional<DesktopEntry> entry = parse(path, *id, m_locale)) {
-                m_byId.insert(entry->id, m_entries.size());
+                const qsizetype index = m_entries.size();
+                m_byId.insert(entry->id, index);
+                // The first entry to claim a name keeps it.
+                if (!entry->startupWMClass.isEmpty() && !m_byStartupWMClass.contains(entry->startupWMClass))
+                    m_byStartupWMClass.insert(entry->startupWMClass, index);
+                if (const QString folded = entry->id.toCaseFolded(); !m_byFoldedId.contains(folded))
+                    m_byFoldedId.insert(folded, index);
+                if (!entry->execProgram.isEmpty() && !entry->execHasOptions &&
+                    !m_byExecProgram.contains(entry->execProgram))
+                    m_byExecProgram.insert(entry->execProgram, index);
                 m_entries.append(std::move(*entry));
             }
         }
@@ -154,15 +209,13 @@ const DesktopEntry* DesktopEntries::find(const QString& id)
     return it == m_byId.constEnd() ? nullptr : &m_entries[*it];
 }
 
-const DesktopEntry* DesktopEntries::findByWindowClass(const QString& wmClass)
+const DesktopEntry* DesktopEntries::findForName(const QString& name)
 {
-    if (!m_loaded) load();
-    if (wmClass.isEmpty()) return nullptr;
-    for (const DesktopEntry& entry : m_entries) {
-        if (entry.startupWMClass == wmClass) return &entry;
-    }
-    for (const DesktopEntry& entry : m_entries) {
-        if (entry.id.compare(wmClass, Qt::CaseInsensitive) == 0) return &entry;
-    }
-    return nullptr;
+    if (name.isEmpty()) return nullptr;
+    if (const DesktopEntry* entry = find(name)) return entry;
+    if (const auto it = m_byStartupWMClass.constFind(name); it != m_byStartupWMClass.constEnd()) return &m_entries[*it];
+    if (const auto it = m_byFoldedId.constFind(name.toCaseFolded()); it != m_byFoldedId.constEnd())
+        return &m_entries[*it];
+    const auto it = m_byExecProgram.constFind(name);
+    return it == m_byExecProgram.constEnd() ? nullptr : &m_entries[*it];
 }

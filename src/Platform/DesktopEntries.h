@@ -13,6 +13,11 @@ struct DesktopEntry {
     QString name;     // Name, in the best-matching language
     QString iconName; // Icon: a theme icon name or an absolute path
     QString startupWMClass;
+    // The program Exec starts, by its file name ("thunar" for
+    // "/usr/bin/thunar --bulk-rename"; "env" and its assignments skipped),
+    // and whether Exec gives it options beyond the file or URL field codes.
+    QString execProgram;
+    bool execHasOptions = false;
 
     QIcon icon() const;
 };
@@ -29,9 +34,13 @@ class DesktopEntries {
     const QStringList& applicationDirs() const { return m_dirs; }
 
     const DesktopEntry* find(const QString& id);
-    // The entry whose StartupWMClass is the given WM_CLASS value, else the
-    // one whose id equals it ignoring case.
-    const DesktopEntry* findByWindowClass(const QString& wmClass);
+    // The entry a name of an application stands for (a desktop-file id, a
+    // GTK application id, a WM_CLASS value): the entry with that id, else
+    // the first whose StartupWMClass is the name, else the first whose id
+    // equals it ignoring case, else the first that starts the program of
+    // that name without options (a window's WM_CLASS instance is usually
+    // its program's name; "mousepad --preferences" does not name Mousepad).
+    const DesktopEntry* findForName(const QString& name);
 
     // Reads one file; nothing unless it is a "[Desktop Entry]" of type
     // Application that is not Hidden.
@@ -45,4 +54,7 @@ class DesktopEntries {
     bool m_loaded = false;
     QList<DesktopEntry> m_entries;
     QHash<QString, qsizetype> m_byId;
+    QHash<QString, qsizetype> m_byStartupWMClass;
+    QHash<QString, qsizetype> m_byFoldedId;
+    QHash<QString, qsizetype> m_byExecProgram;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -8,12 +9,15 @@
 struct RunningApplication {
     qint64 processIdentifier = 0; // 0 when the window does not say
     // The application id: its XDG desktop-file id where one can be found,
-    // else its WM_CLASS class; "local.kestrova" for Kestrova itself.
+    // else the first name its window gives; "local.kestrova" for Kestrova.
     std::optional<QString> bundleIdentifier;
     std::optional<QString> localizedName;
     // Platform handle of the window it was found through (an X11 window
     // id), used to activate it again; 0 when there is none.
     quint64 window = 0;
+    // The other names its window gives it (GTK application id, WM_CLASS
+    // class and instance...), which a stored list may hold.
+    QStringList windowNames{};
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -40,6 +44,12 @@ class Workspace {
     virtual bool openSystemSettings(const QUrl& pane) = 0;
     // An installed application by its id; nothing when it is not installed.
     virtual std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) = 0;
+    // The application is the one a stored id or name means (as the ignored
+    // applications are kept). Here: the name is its id.
+    virtual bool isNamedBy(const RunningApplication& application, const QString& name)
+    {
+        return !name.isEmpty() && application.bundleIdentifier == name;
+    }
     virtual qint64 currentProcessIdentifier() const = 0;
     // A compositing manager draws the screen, so windows can be translucent.
     virtual bool isCompositing() { return false; }

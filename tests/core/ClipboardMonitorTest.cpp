@@ -142,6 +142,14 @@ TEST(ClipboardMonitorTest, SkipRules)
          [](Harness& h) { h.settings.setExcludedBundleIDs({QStringLiteral("org.gnome.TextEditor")}); },
          {text(secret)},
          false},
+        {"an excluded name the workspace says stands for the frontmost application",
+         [](Harness& h) {
+             h.workspace.applicationIdsOfNames.insert(QStringLiteral("gnome-text-editor"),
+                                                      QStringLiteral("org.gnome.TextEditor"));
+             h.settings.setExcludedBundleIDs({QStringLiteral("other"), QStringLiteral("gnome-text-editor")});
+         },
+         {text(secret)},
+         false},
         {"exclusion is case-sensitive",
          [](Harness& h) { h.settings.setExcludedBundleIDs({QStringLiteral("org.gnome.texteditor")}); },
          {text(secret)},

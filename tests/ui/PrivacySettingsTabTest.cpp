@@ -105,6 +105,36 @@ TEST_F(PrivacySettingsTabTest, AddingReadsIdsFromDesktopFilesSkipsKnownOnesAndSo
     EXPECT_TRUE(defaults.writes().isEmpty());
 }
 
+// Thunar's windows give "Thunar" (WM_CLASS) and "org.xfce.Thunar" (GTK), no
+// desktop-file id: the list keeps the id capture derives from them.
+TEST_F(PrivacySettingsTabTest, AChosenFileIsStoredAsTheIdItsProgramsWindowsGet)
+{
+    for (const auto& [file, keys] :
+         {std::pair{"thunar.desktop", "Name=Thunar File Manager\nExec=thunar %U\n"},
+          std::pair{"thunar-bulk-rename.desktop", "Name=Bulk Rename\nExec=thunar --bulk-rename %F\n"}}) {
+        QFile out(path(QString::fromLatin1(file)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("[Desktop Entry]\nType=Application\n") + keys);
+    }
+    PrivacySettingsTab& section = makeTab();
+    QAbstractItemModel* model = section.excludedAppsList()->model();
+
+    // A launcher of Thunar's opens Thunar's windows.
+    chosen = {path(QStringLiteral("thunar-bulk-rename.desktop"))};
+    section.addExcludedApps();
+    EXPECT_EQ(settings.excludedBundleIDs(), QStringList{QStringLiteral("thunar")});
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Thunar File Manager"));
+
+    // A list written with the WM_CLASS: named after its program, which is
+    // ignored already.
+    settings.setExcludedBundleIDs({QStringLiteral("Thunar")});
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Thunar File Manager"));
+    defaults.clearWrites();
+    chosen = {path(QStringLiteral("thunar.desktop"))};
+    section.addExcludedApps();
+    EXPECT_TRUE(defaults.writes().isEmpty());
+}
+
 TEST_F(PrivacySettingsTabTest, RemovingTheSelectionKeepsTheOrderAndLeavesTheEmptyStateWhenNoneRemain)
 {
     settings.setExcludedBundleIDs({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});

@@ -11,6 +11,8 @@
 #include "Platform/Fake/MemoryUserDefaults.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11Workspace.h"
+#include "UI/MainWindow/Settings/ExcludedAppResolver.h"
+#include "UI/MainWindow/Settings/PrivacySettingsTab.h"
 #include "X11TestSupport.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
@@ -267,6 +269,73 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
             << name.toStdString();
     }
     EXPECT_TRUE(log.lines().filter(secret()).isEmpty());
+}
+
+// Thunar as Debian installs it: thunar.desktop, without StartupWMClass; its
+// windows say "thunar", "Thunar" (WM_CLASS) and, the folder windows,
+// "org.xfce.Thunar" (_GTK_APPLICATION_ID). Chosen in Settings, it keeps
+// copies made in Thunar out of the history.
+TEST_F(ClipboardMonitorX11Test, CopiesInAProgramChosenByItsDesktopFileAreNeverStored)
+{
+    const QString applications = temp.filePath(QStringLiteral("thunar-applications"));
+    QDir().mkpath(applications);
+    QFile desktopFile(applications + QStringLiteral("/thunar.desktop"));
+    ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
+    desktopFile.write("[Desktop Entry]\nName=Thunar File Manager\nExec=thunar %U\nIcon=org.xfce.thunar\n"
+                      "Type=Application\nCategories=System;FileTools;FileManager;\n");
+    desktopFile.close();
+    workspace = std::make_unique<X11Workspace>(
+        std::make_unique<DesktopEntries>(QStringList{applications}, QStringLiteral("en")));
+
+    // Settings › Privacy › + › thunar.desktop.
+    DesktopEntries pickerEntries({applications}, QStringLiteral("en"));
+    ExcludedAppResolver resolver(pickerEntries);
+    PrivacySettingsTab privacy(settings, store.get(), resolver);
+    privacy.setDesktopFileChooser([&](QWidget*, const QStringList&) { return QStringList{desktopFile.fileName()}; });
+    privacy.addExcludedApps();
+    ASSERT_EQ(settings.excludedBundleIDs().size(), 1);
+
+    X11Pasteboard& x11 = x11Pasteboard.emplace(patient());
+    pasteboard = &x11;
+    startMonitor(x11);
+    const auto thunarWindow = [&](const QStringList& more) {
+        auto window = std::make_unique<RunningProgram>(
+            helper("paste_target"), QStringList{QStringLiteral("--class"), QStringLiteral("Thunar"),
+                                                QStringLiteral("--instance"), QStringLiteral("thunar")} +
+                                        more);
+        EXPECT_TRUE(waitUntil([&] {
+            const std::optional<RunningApplication> app = workspace->frontmostApplication();
+            return app && app->processIdentifier == window->processId();
+        }));
+        return window;
+    };
+    const QStringList folderWindow{QStringLiteral("--gtk-id"), QStringLiteral("org.xfce.Thunar")};
+    const QStringList preferencesDialog;
+    LogCapture log;
+    QTemporaryDir dir;
+    const QString secretFile = dir.filePath(QStringLiteral("payroll-secret.ods"));
+    QFile(secretFile).open(QIODevice::WriteOnly);
+    const QString secret = ClipboardOwnerContent::secret();
+    for (const QStringList& window : {folderWindow, preferencesDialog}) {
+        SCOPED_TRACE(window.join(u' ').toStdString());
+        const auto thunar = thunarWindow(window);
+        copyWithHelper(QStringLiteral("files"), {secretFile});
+        copyWithXclip(QStringLiteral("UTF8_STRING"), secret.toUtf8());
+        EXPECT_TRUE(store->items().isEmpty());
+        EXPECT_TRUE(database->loadAll().items.isEmpty());
+    }
+    EXPECT_TRUE(log.lines().filter(secret).isEmpty());
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("payroll")).isEmpty());
+
+    // Nothing ignored: the same copy is Thunar's.
+    settings.setExcludedBundleIDs({});
+    const auto thunar = thunarWindow(folderWindow);
+    copyWithHelper(QStringLiteral("files"), {secretFile});
+    const std::optional<ClipboardItem> item = newest(1);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->fileURLPaths, QStringList{secretFile});
+    EXPECT_EQ(item->sourceAppBundleID, QStringLiteral("thunar"));
+    EXPECT_EQ(item->sourceAppName, QStringLiteral("Thunar File Manager"));
 }
 
 // The X server reports every new CLIPBOARD owner. The monitor's poll runs on

@@ -192,8 +192,12 @@ bool ClipboardMonitor::isMarkedSkip(const QStringList& types) const
 bool ClipboardMonitor::isExcluded(const std::optional<RunningApplication>& frontmost) const
 {
     if (!frontmost || !frontmost->bundleIdentifier) return false;
-    const QString& id = *frontmost->bundleIdentifier;
-    return id == ownBundleIdentifier() || m_settings.excludedBundleIDs().contains(id, Qt::CaseSensitive);
+    if (*frontmost->bundleIdentifier == ownBundleIdentifier()) return true;
+    // The workspace knows the other names an application goes by: a stored
+    // desktop-file id must match every window of that program.
+    const QStringList excluded = m_settings.excludedBundleIDs();
+    return std::any_of(excluded.begin(), excluded.end(),
+                       [&](const QString& name) { return m_workspace.isNamedBy(*frontmost, name); });
 }
 
 void ClipboardMonitor::captureImage(PendingImage pending, const std::optional<RunningApplication>& source)

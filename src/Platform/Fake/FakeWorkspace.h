@@ -14,6 +14,9 @@ class FakeWorkspace final : public Workspace {
     QSet<qint64> terminatedProcesses;
     // Installed applications by id.
     QHash<QString, ApplicationInfo> installed;
+    // Names that stand for another application id (as a desktop entry's
+    // StartupWMClass does); any other name stands for itself.
+    QHash<QString, QString> applicationIdsOfNames;
     qint64 ownProcessIdentifier = QCoreApplication::applicationPid();
     // activate() makes the application frontmost (as a window manager would).
     bool activationChangesFrontmost = true;
@@ -35,6 +38,10 @@ class FakeWorkspace final : public Workspace {
     bool openURL(const QUrl& url) override;
     bool openSystemSettings(const QUrl& pane) override;
     std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) override;
+    bool isNamedBy(const RunningApplication& application, const QString& name) override
+    {
+        return Workspace::isNamedBy(application, applicationIdsOfNames.value(name, name));
+    }
     qint64 currentProcessIdentifier() const override { return ownProcessIdentifier; }
     bool isCompositing() override { return compositing; }
     void keepInPlace(quint64 window) override { windowsKeptInPlace.append(window); }

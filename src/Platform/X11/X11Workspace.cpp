@@ -105,6 +105,8 @@ RunningApplication X11Workspace::applicationForWindow(xcb_window_t window)
             application.processIdentifier = m_x.cardinalProperty(named, pidAtom, XCB_ATOM_CARDINAL).value_or(0);
     }
     application.bundleIdentifier = ApplicationId::forWindow(hints, *m_entries);
+    application.windowNames = ApplicationId::windowNames(hints, m_entries->applicationDirs());
+    if (application.bundleIdentifier) application.windowNames.removeAll(*application.bundleIdentifier);
     if (application.bundleIdentifier) {
         if (const DesktopEntry* entry = m_entries->find(*application.bundleIdentifier)) {
             application.localizedName = entry->name;
@@ -216,9 +218,16 @@ bool X11Workspace::openSystemSettings(const QUrl& pane)
 
 std::optional<ApplicationInfo> X11Workspace::applicationInfo(const QString& bundleIdentifier)
 {
-    const DesktopEntry* entry = m_entries->find(bundleIdentifier);
+    // Items captured before the id was derived as now may hold another name.
+    const DesktopEntry* entry = m_entries->findForName(bundleIdentifier);
     if (!entry) return std::nullopt;
     return ApplicationInfo{entry->name, entry->icon()};
+}
+
+bool X11Workspace::isNamedBy(const RunningApplication& application, const QString& name)
+{
+    if (!application.bundleIdentifier) return false;
+    return ApplicationId::isNamedBy(name, *application.bundleIdentifier, application.windowNames, *m_entries);
 }
 
 qint64 X11Workspace::currentProcessIdentifier() const

@@ -19,6 +19,8 @@ class X11Workspace final : public Workspace {
     bool openURL(const QUrl& url) override;
     bool openSystemSettings(const QUrl& pane) override;
     std::optional<ApplicationInfo> applicationInfo(const QString& bundleIdentifier) override;
+    // By ApplicationId::isNamedBy, over the installed desktop entries.
+    bool isNamedBy(const RunningApplication& application, const QString& name) override;
     qint64 currentProcessIdentifier() const override;
     // Someone owns the screen's _NET_WM_CM_Sn selection.
     bool isCompositing() override;

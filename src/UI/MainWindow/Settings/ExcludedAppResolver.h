@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DesktopEntries;
+struct DesktopEntry;
 
 // What the ignored-applications list shows for an application id.
 struct ResolvedApp {
@@ -12,8 +13,9 @@ struct ResolvedApp {
     QIcon icon;
 };
 
-// Application ids to names and icons, from the XDG desktop entries. Every
-// id is looked up once and kept for the process: an application installed,
+// Application ids to names and icons, from the XDG desktop entries (an id
+// kept in an older form, such as a WM_CLASS, is named after the application
+// it stands for). Every id is looked up once and kept for the process: an application installed,
 // moved or removed later keeps its first name and icon until a restart.
 // Main thread only.
 class ExcludedAppResolver {
@@ -27,8 +29,12 @@ class ExcludedAppResolver {
     // the generic application icon.
     ResolvedApp resolve(const QString& applicationId);
     // Remembers what a chosen desktop file says, for an id the installed
-    // entries may not hold (a file chosen outside the application folders).
+    // entries do not hold (a file chosen outside the application folders).
     void remember(const QString& applicationId, const ResolvedApp& app);
+    // The id a chosen desktop entry's program gets, as capture names it.
+    QString applicationId(const DesktopEntry& entry);
+    // The id a stored id or name stands for.
+    QString applicationId(const QString& name);
     // The folders whose desktop files name applications, as capture reads them.
     const QStringList& applicationDirs() const;
 

@@ -170,18 +170,24 @@ void PrivacySettingsTab::addExcludedApps()
     const QStringList chosen = m_chooser(this, m_resolver.applicationDirs());
     if (chosen.isEmpty()) return;
     const QStringList stored = m_settings.excludedBundleIDs();
+    // What the stored names stand for: an entry kept in an older form (a
+    // WM_CLASS) already ignores the application a chosen file names.
+    QStringList storedIds;
+    for (const QString& name : stored)
+        storedIds << m_resolver.applicationId(name);
     QStringList added;
     for (const QString& path : chosen) {
-        const std::optional<QString> id = ApplicationId::forDesktopFile(path, m_resolver.applicationDirs());
+        const std::optional<QString> fileId = ApplicationId::forDesktopFile(path, m_resolver.applicationDirs());
         const std::optional<DesktopEntry> entry =
-            id ? DesktopEntries::parse(path, *id, QLocale().name()) : std::nullopt;
-        if (!id || id->isEmpty() || !entry) {
+            fileId ? DesktopEntries::parse(path, *fileId, QLocale().name()) : std::nullopt;
+        const QString id = entry ? m_resolver.applicationId(*entry) : QString();
+        if (id.isEmpty()) {
             Log::write(QStringLiteral("[Kestrova] Could not read a bundle identifier from ") + path);
             continue;
         }
-        if (stored.contains(*id) || added.contains(*id)) continue;
-        m_resolver.remember(*id, {entry->name, entry->icon()});
-        added << *id;
+        if (stored.contains(id) || storedIds.contains(id) || added.contains(id)) continue;
+        m_resolver.remember(id, {entry->name, entry->icon()});
+        added << id;
     }
     if (added.isEmpty()) return;
 
