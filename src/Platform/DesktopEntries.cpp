@@ -113,6 +113,8 @@ std::optional<DesktopEntry> DesktopEntries::parse(const QString& filePath, const
             entry.iconName = value;
         else if (key == QLatin1String("StartupWMClass"))
             entry.startupWMClass = value;
+        else if (key == QLatin1String("Categories"))
+            entry.categories = value.split(u';', Qt::SkipEmptyParts);
         else if (key == QLatin1String("Name")) {
             if (name.isNull() || nameRank == wanted.size()) name = value;
         } else if (key.startsWith(QLatin1String("Name[")) && key.endsWith(u']')) {

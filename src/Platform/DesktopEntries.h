@@ -13,6 +13,7 @@ struct DesktopEntry {
     QString name;     // Name, in the best-matching language
     QString iconName; // Icon: a theme icon name or an absolute path
     QString startupWMClass;
+    QStringList categories; // Categories, in the file's order
 
     QIcon icon() const;
 };

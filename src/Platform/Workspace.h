@@ -14,6 +14,8 @@ struct RunningApplication {
     // Platform handle of the window it was found through (an X11 window
     // id), used to activate it again; 0 when there is none.
     quint64 window = 0;
+    // A terminal emulator: it pastes with Ctrl+Shift+V (TerminalEmulators).
+    bool isTerminal = false;
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -34,6 +36,8 @@ class Workspace {
     // Brings the application forward (ahead of all others); false when the
     // request could not be made.
     virtual bool activate(const RunningApplication& application) = 0;
+    // Nothing of it is left to take a keystroke: its process has ended, or
+    // its window is gone and the process has no other.
     virtual bool isTerminated(const RunningApplication& application) = 0;
     virtual bool openURL(const QUrl& url) = 0;
     // Opens a system settings pane; false where there is none to open.
