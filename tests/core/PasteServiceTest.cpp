@@ -580,7 +580,7 @@ TEST_F(PasteServiceTest, TheKeystrokeFitsTheTargetAndThePasteSettlesOnceItWent)
         // The target quits once the paste has returned, before its keystroke.
         bool quitsAfterThePaste;
         KeystrokeSender::Result keystroke;
-        QList<PasteChord> chords;
+        std::vector<PasteChord> chords;
         PasteOutcome settled;
         bool settledDuringThePaste;
         QStringList log;
