@@ -159,6 +159,8 @@ std::optional<DesktopEntry> DesktopEntries::parse(const QString& filePath, const
             entry.startupWMClass = value;
         else if (key == QLatin1String("Exec"))
             readExec(value, entry);
+        else if (key == QLatin1String("Categories"))
+            entry.categories = value.split(u';', Qt::SkipEmptyParts);
         else if (key == QLatin1String("Name")) {
             if (name.isNull() || nameRank == wanted.size()) name = value;
         } else if (key.startsWith(QLatin1String("Name[")) && key.endsWith(u']')) {

@@ -18,6 +18,7 @@ struct DesktopEntry {
     // and whether Exec gives it options beyond the file or URL field codes.
     QString execProgram;
     bool execHasOptions = false;
+    QStringList categories; // Categories, in the file's order
 
     QIcon icon() const;
 };

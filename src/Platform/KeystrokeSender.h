@@ -1,7 +1,8 @@
 #pragma once
+#include "Platform/PasteChord.h"
 
-// Synthesizes the paste chord (Command-V in the design, Ctrl+V here) into
-// whichever window has the keyboard focus.
+// Synthesizes the paste chord (Command-V in the design; Ctrl+V here, or
+// Ctrl+Shift+V for a terminal) into whichever window has the keyboard focus.
 class KeystrokeSender {
   public:
     enum class Result {
@@ -15,5 +16,5 @@ class KeystrokeSender {
     virtual ~KeystrokeSender() = default;
     // Releases any modifier still held (Shift from Shift-Return, say), then
     // presses and releases the chord, so the target sees the chord alone.
-    virtual Result sendPasteChord() = 0;
+    virtual Result sendPasteChord(PasteChord chord) = 0;
 };

@@ -18,6 +18,8 @@ struct RunningApplication {
     // The other names its window gives it (GTK application id, WM_CLASS
     // class and instance...), which a stored list may hold.
     QStringList windowNames{};
+    // A terminal emulator: it pastes with Ctrl+Shift+V (TerminalEmulators).
+    bool isTerminal = false;
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -38,6 +40,8 @@ class Workspace {
     // Brings the application forward (ahead of all others); false when the
     // request could not be made.
     virtual bool activate(const RunningApplication& application) = 0;
+    // Nothing of it is left to take a keystroke: its process has ended, or
+    // its window is gone and the process has no other.
     virtual bool isTerminated(const RunningApplication& application) = 0;
     virtual bool openURL(const QUrl& url) = 0;
     // Opens a system settings pane; false where there is none to open.

@@ -159,6 +159,38 @@ TEST_F(AppDelegateTest, FreshLaunchOpensTheDataFolderRegistersTheHotKeyAndCallsT
     EXPECT_EQ(app.database()->loadAll().items.size(), 1);
 }
 
+// The launch loads a long copy abridged; the shell has the paste service read
+// it whole from its row.
+TEST_F(AppDelegateTest, ALongCopyLoadedAtLaunchIsPastedWhole)
+{
+    ClipboardItem longCopy;
+    longCopy.id = QUuid::createUuid();
+    longCopy.kind = ItemKind::text;
+    const QString text = QString(20'000, u'l') + QStringLiteral(" the end");
+    longCopy.plainText = text;
+    longCopy.createdAt = 1'700'000'000.0;
+    ASSERT_TRUE(QDir().mkpath(primary));
+    Database(fsPath(primary)).insert(longCopy);
+    defaults.set(QStringLiteral("didShowWelcome"), true);
+    const RunningApplication editor{4711, QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 0x1200001};
+    workspace.frontmost = editor;
+    trust.trusted = true;
+    launch();
+    ASSERT_TRUE(launched);
+
+    PanelController* shelf = delegate->panel();
+    shelf->toggle();
+    shelf->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+    ASSERT_TRUE(shelf->isShown());
+    const ClipboardItem shown = delegate->store()->items().first();
+    ASSERT_TRUE(shown.abridged);
+    shelf->paste(shown, false);
+    shelf->slideAnimation()->setCurrentTime(PanelController::slideDurationMs);
+    scheduler.advance(1000);
+    EXPECT_EQ(pasteboard.string(PasteboardType::string()), text);
+    EXPECT_EQ(keystrokes.chordsRequested, 1);
+}
+
 TEST_F(AppDelegateTest, AnUnusableDataFolderFallsBackToTemporaryStorageAndWarnsAfterLaunch)
 {
     blockFolder(primary);

@@ -561,6 +561,107 @@ TEST_F(PasteServiceTest, KeystrokeFollowsOnceTheTargetIsInFrontOrAfterTheDelay)
     EXPECT_EQ(PasteService::keystrokeDelayMs, 120);
 }
 
+// A terminal takes Ctrl+Shift+V, every other application Ctrl+V; what the
+// paste came to is told once the keystroke went, or could not go.
+TEST_F(PasteServiceTest, TheKeystrokeFitsTheTargetAndThePasteSettlesOnceItWent)
+{
+    RunningApplication terminal = app(303, "xfce4-terminal", 44);
+    terminal.isTerminal = true;
+    ClipboardItem item = makeItem(ItemKind::text);
+    item.plainText = QStringLiteral("x");
+    ClipboardItem unreadable = makeItem(ItemKind::text);
+    unreadable.abridged = true; // and no completion to make it whole
+    const QString gone =
+        QStringLiteral("Kestrova: the paste target is gone; item copied but the paste keystroke was not sent");
+    struct Case {
+        const char* name;
+        ClipboardItem item;
+        std::optional<RunningApplication> target;
+        // The target quits once the paste has returned, before its keystroke.
+        bool quitsAfterThePaste;
+        KeystrokeSender::Result keystroke;
+        std::vector<PasteChord> chords;
+        PasteOutcome settled;
+        bool settledDuringThePaste;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"an editor: Ctrl+V",
+         item,
+         editor,
+         false,
+         KeystrokeSender::Result::sent,
+         {PasteChord::controlV},
+         PasteOutcome::pasted(editor),
+         false,
+         {}},
+        {"a terminal: Ctrl+Shift+V",
+         item,
+         terminal,
+         false,
+         KeystrokeSender::Result::sent,
+         {PasteChord::controlShiftV},
+         PasteOutcome::pasted(terminal),
+         false,
+         {}},
+        {"the target quits before its keystroke",
+         item,
+         editor,
+         true,
+         KeystrokeSender::Result::sent,
+         {},
+         PasteOutcome::copyOnly(CopyOnlyReason::noTarget()),
+         false,
+         {gone}},
+        {"the keystroke cannot be made",
+         item,
+         editor,
+         false,
+         KeystrokeSender::Result::eventsUnavailable,
+         {PasteChord::controlV},
+         PasteOutcome::copyOnly(CopyOnlyReason::accessibility(AccessibilityStatus::granted())),
+         false,
+         {QStringLiteral("Kestrova: could not create the paste key events")}},
+        {"no target",
+         item,
+         kestrova,
+         false,
+         KeystrokeSender::Result::sent,
+         {},
+         PasteOutcome::copyOnly(CopyOnlyReason::noTarget()),
+         true,
+         {noPasteTarget}},
+        {"nothing written",
+         unreadable,
+         editor,
+         false,
+         KeystrokeSender::Result::sent,
+         {},
+         PasteOutcome::notWritten(),
+         true,
+         {QStringLiteral("Kestrova: the content of item ") + UuidText::format(unreadable.id) +
+          QStringLiteral(" could not be read; nothing written to the pasteboard")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace.frontmost = c.target;
+        workspace.terminatedProcesses.clear();
+        keystrokes.result = c.keystroke;
+        keystrokes.chords.clear();
+        LogCapture log;
+        QList<PasteOutcome> settled;
+
+        service->paste(c.item, false, c.target, [&](const PasteOutcome& outcome) { settled << outcome; });
+        EXPECT_EQ(settled.size(), c.settledDuringThePaste ? 1 : 0);
+        if (c.quitsAfterThePaste) workspace.terminatedProcesses.insert(c.target->processIdentifier);
+        scheduler.advance(PasteService::keystrokeDelayMs);
+
+        EXPECT_EQ(keystrokes.chords, c.chords);
+        EXPECT_EQ(settled, QList{c.settled}) << "told once";
+        EXPECT_EQ(log.lines(), c.log);
+    }
+}
+
 TEST_F(PasteServiceTest, KeystrokeFailuresAreLogged)
 {
     const std::pair<KeystrokeSender::Result, QString> cases[] = {

@@ -61,6 +61,54 @@ TEST(CopyConfirmationTest, CopiedTextsForEveryStatus)
     }
 }
 
+// The card names the keys of the application below: a terminal's are
+// Ctrl+Shift+V.
+TEST(CopyConfirmationTest, CopiedNamesTheKeysThatPaste)
+{
+    struct Case {
+        PasteChord chord;
+        AccessibilityStatus status;
+        QString subtitle;
+        QString announcement;
+    };
+    const Case cases[] = {
+        {PasteChord::controlV, AccessibilityStatus::granted(), QStringLiteral("Press Ctrl+V to paste"),
+         QStringLiteral("Copied. Press Control V to paste.")},
+        {PasteChord::controlShiftV, AccessibilityStatus::granted(), QStringLiteral("Press Ctrl+Shift+V to paste"),
+         QStringLiteral("Copied. Press Control Shift V to paste.")},
+        {PasteChord::controlShiftV, AccessibilityStatus::notGranted(), QStringLiteral("Press Ctrl+Shift+V to paste"),
+         QStringLiteral("Copied. Press Control Shift V to paste. Direct paste is off.")},
+    };
+    for (const Case& c : cases) {
+        const CopyConfirmation confirmation = CopyConfirmation::copied(textItem(3), c.status, c.chord);
+        EXPECT_EQ(confirmation.title(), QStringLiteral("Copied"));
+        EXPECT_EQ(confirmation.subtitle(), c.subtitle);
+        EXPECT_EQ(confirmation.announcement(), c.announcement);
+    }
+    EXPECT_NE(CopyConfirmation::copied(textItem(3), AccessibilityStatus::granted(), PasteChord::controlShiftV),
+              CopyConfirmation::copied(textItem(3), AccessibilityStatus::granted()));
+}
+
+// A paste that put nothing on the clipboard says so, and why.
+TEST(CopyConfirmationTest, NotPastedSaysWhy)
+{
+    const struct {
+        bool gone;
+        QString subtitle;
+    } cases[] = {
+        {true, QStringLiteral("The copy is no longer there")},
+        {false, QStringLiteral("The copy could not be put on the clipboard")},
+    };
+    for (const auto& c : cases) {
+        const CopyConfirmation confirmation = CopyConfirmation::notPasted(textItem(3), c.gone);
+        EXPECT_TRUE(confirmation.isNotPasted() && !confirmation.isCopied() && !confirmation.isPasted());
+        EXPECT_EQ(confirmation.title(), QStringLiteral("Nothing pasted"));
+        EXPECT_EQ(confirmation.subtitle(), c.subtitle);
+        EXPECT_EQ(confirmation.announcement(), QStringLiteral("Nothing pasted. ") + c.subtitle + u'.');
+        EXPECT_FALSE(confirmation.directPasteLink().has_value());
+    }
+}
+
 TEST(CopyConfirmationTest, PastedTitleAnnouncementAndSubtitle)
 {
     ClipboardItem image;

@@ -158,6 +158,8 @@ struct ConfirmCase {
     // Expected card title, or empty for no card.
     const char* card;
     const char* announcement; // empty: none
+    // The shelf opens over a terminal instead of the editor.
+    bool terminalBelow = false;
 };
 
 TEST_F(PanelControllerPasteTest, ConfirmationCardOrAnnouncementByOutcome)
@@ -181,6 +183,11 @@ TEST_F(PanelControllerPasteTest, ConfirmationCardOrAnnouncementByOutcome)
          "Pasted into the app", "Pasted into the app"},
         {"no permission to paste", [this] { trust.trusted = false; }, "Copied",
          "Copied. Press Control V to paste. Direct paste is off."},
+        {"no permission to paste into a terminal", [this] { trust.trusted = false; }, "Copied",
+         "Copied. Press Control Shift V to paste. Direct paste is off.", true},
+        {"the editor quits before its keystroke",
+         [this] { pasteboard.setChangeObserver([this] { workspace.terminatedProcesses.insert(4242); }); }, "Copied",
+         "Copied. Press Control V to paste."},
         {"nothing to paste into",
          [this] {
              workspace.terminatedProcesses.insert(4242);
@@ -193,14 +200,22 @@ TEST_F(PanelControllerPasteTest, ConfirmationCardOrAnnouncementByOutcome)
              settings.setShowsCopyConfirmation(false);
          },
          "", ""},
-        {"the clipboard refused the item", [this] { pasteboard.setRefusesWrites(true); }, "", ""},
+        {"the clipboard refused the item, told whatever the setting",
+         [this] {
+             pasteboard.setRefusesWrites(true);
+             settings.setShowsCopyConfirmation(false);
+         },
+         "Nothing pasted", "Nothing pasted. The copy could not be put on the clipboard."},
     };
     for (const ConfirmCase& c : cases) {
         trust.trusted = true;
         settings.setShowsCopyConfirmation(true);
         workspace.terminatedProcesses.clear();
-        workspace.frontmost = editor();
+        RunningApplication below = editor();
+        below.isTerminal = c.terminalBelow;
+        workspace.frontmost = below;
         pasteboard.setRefusesWrites(false);
+        pasteboard.setChangeObserver({});
         announcer.announcements.clear();
         make(texts({"one"}));
         showAndSettle();
@@ -217,6 +232,30 @@ TEST_F(PanelControllerPasteTest, ConfirmationCardOrAnnouncementByOutcome)
         }
         controller.reset();
     }
+}
+
+// A long copy is loaded abridged and read whole when pasted: when another
+// program deleted its row meanwhile, the paste says so and the card goes.
+TEST_F(PanelControllerPasteTest, ACopyAnotherProgramDeletedIsToldAndItsCardGoes)
+{
+    make(texts({QString(10'000, u'x'), QStringLiteral("kept")}));
+    const ClipboardItem longCopy = first();
+    ASSERT_TRUE(longCopy.abridged);
+    showAndSettle();
+    execute("DELETE FROM items WHERE plain_text LIKE 'xxx%'");
+    const int writes = pasteboard.writeCount();
+
+    controller->paste(longCopy, false);
+    finishSlide();
+    scheduler.advance(PanelController::pasteHandOverMs + PanelController::confirmationDelayMs);
+    EXPECT_EQ(pasteboard.writeCount(), writes);
+    EXPECT_EQ(keystrokes.chordsRequested, 0);
+    const std::optional<CopyConfirmation> shown = card();
+    EXPECT_EQ(shown ? shown->title() + u'/' + shown->subtitle() : QString(),
+              QStringLiteral("Nothing pasted/The copy is no longer there"));
+    EXPECT_EQ(announcer.announcements, QStringList{QStringLiteral("Nothing pasted. The copy is no longer there.")});
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items().first().plainText, QStringLiteral("kept"));
 }
 
 TEST_F(PanelControllerPasteTest, ReopeningTheShelfBeforeTheCardSuppressesItAndShowingDismissesACard)

@@ -1,5 +1,6 @@
 // Copy and paste on a real X server: other programs read what Kestrova
-// wrote, and the application pasted into receives exactly Ctrl+V.
+// wrote, and the application pasted into receives exactly Ctrl+V (a
+// terminal Ctrl+Shift+V), or nothing once its window is gone.
 #include "Core/Paste/PasteService.h"
 #include "Core/Scheduler.h"
 #include "Core/Store/ImageStorage.h"
@@ -25,6 +26,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace X11TestSupport;
 
@@ -55,6 +57,10 @@ QStringList keyLines(RunningProgram& target)
 
 const QStringList ctrlV{QStringLiteral("press Control_L 0"), QStringLiteral("press v 4"), QStringLiteral("release v 4"),
                         QStringLiteral("release Control_L 4")};
+// State 5 is ControlMask and ShiftMask.
+const QStringList ctrlShiftV{QStringLiteral("press Control_L 0"), QStringLiteral("press Shift_L 4"),
+                             QStringLiteral("press v 5"),         QStringLiteral("release v 5"),
+                             QStringLiteral("release Shift_L 5"), QStringLiteral("release Control_L 4")};
 
 } // namespace
 
@@ -185,10 +191,10 @@ class PasteServiceX11PasteTest : public ::testing::Test {
 
     // Pastes into one window while another is in front; the user may still
     // hold Shift from Shift-Return.
-    void pasteInto(bool shiftHeld)
+    void pasteInto(bool shiftHeld, const char* windowClass = "Earlier", const QStringList& chord = ctrlV)
     {
         RunningApplication earlier, later;
-        auto target = startWindow("Earlier", &earlier);
+        auto target = startWindow(windowClass, &earlier);
         auto other = startWindow("Later", &later);
         if (shiftHeld) {
             run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("shift")});
@@ -207,7 +213,7 @@ class PasteServiceX11PasteTest : public ::testing::Test {
             ASSERT_FALSE(keys.isEmpty());
             EXPECT_EQ(keys.takeFirst(), QStringLiteral("release Shift_L 1"));
         }
-        EXPECT_EQ(keys, ctrlV);
+        EXPECT_EQ(keys, chord);
         EXPECT_TRUE(keyLines(*other).filter(QStringLiteral(" v ")).isEmpty());
         EXPECT_EQ(readClipboard(QStringLiteral("UTF8_STRING")).output, QByteArray("pasted text"));
     }
@@ -232,4 +238,34 @@ TEST_F(PasteServiceX11PasteTest, TargetReceivesExactlyCtrlV)
 TEST_F(PasteServiceX11PasteTest, TargetReceivesExactlyCtrlVWhileShiftIsHeld)
 {
     pasteInto(true);
+}
+
+TEST_F(PasteServiceX11PasteTest, ATerminalsWindowReceivesExactlyCtrlShiftV)
+{
+    // xterm's WM_CLASS, whether or not the machine has its desktop entry.
+    pasteInto(true, "XTerm", ctrlShiftV);
+}
+
+// The target closes its window between the paste and its keystroke, its
+// process still running: no keys go out, and the paste is told as a copy.
+TEST_F(PasteServiceX11PasteTest, AWindowClosedBeforeItsKeystrokeGetsNoneAndThePasteIsACopy)
+{
+    RunningApplication application;
+    auto target = startWindow("Closing", &application);
+    ClipboardItem item = makeItem(ItemKind::text);
+    item.plainText = QStringLiteral("not pasted");
+    std::optional<PasteOutcome> settled;
+    EXPECT_EQ(service.paste(item, false, application, [&](const PasteOutcome& outcome) { settled = outcome; }),
+              PasteOutcome::pasted(application));
+    // Destroyed by another client, without a turn of the event loop: before the keystroke.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    xcb_destroy_window(other, xcb_window_t(application.window));
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // done once answered
+    xcb_disconnect(other);
+    ASSERT_TRUE(waitUntil([&] { return settled.has_value(); }));
+    EXPECT_EQ(*settled, PasteOutcome::copyOnly(CopyOnlyReason::noTarget()));
+    EXPECT_TRUE(target->isRunning());
+    EXPECT_TRUE(keyLines(*target).isEmpty());
+    EXPECT_EQ(readClipboard(QStringLiteral("UTF8_STRING")).output, QByteArray("not pasted"));
 }

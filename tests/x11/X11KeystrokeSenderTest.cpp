@@ -36,7 +36,7 @@ TEST_F(X11KeystrokeSenderTest, TargetReceivesExactlyCtrlV)
     ASSERT_TRUE(target.waitForLine(QStringLiteral("READY")).startsWith(QLatin1String("READY")));
 
     X11KeystrokeSender sender;
-    EXPECT_EQ(sender.sendPasteChord(), KeystrokeSender::Result::sent);
+    EXPECT_EQ(sender.sendPasteChord(PasteChord::controlV), KeystrokeSender::Result::sent);
     ASSERT_FALSE(target.waitForLine(QStringLiteral("release Control_L")).isEmpty());
     // State 4 is ControlMask: v arrives with Control and nothing else.
     EXPECT_EQ(keyLines(target), (QStringList{QStringLiteral("press Control_L 0"), QStringLiteral("press v 4"),
@@ -52,7 +52,7 @@ TEST_F(X11KeystrokeSenderTest, HeldShiftIsReleasedFirst)
     ASSERT_FALSE(target.waitForLine(QStringLiteral("press Shift_L")).isEmpty());
 
     X11KeystrokeSender sender;
-    EXPECT_EQ(sender.sendPasteChord(), KeystrokeSender::Result::sent);
+    EXPECT_EQ(sender.sendPasteChord(PasteChord::controlV), KeystrokeSender::Result::sent);
     ASSERT_FALSE(target.waitForLine(QStringLiteral("release Control_L")).isEmpty());
     EXPECT_EQ(keyLines(target), (QStringList{QStringLiteral("press Shift_L 0"), QStringLiteral("release Shift_L 1"),
                                              QStringLiteral("press Control_L 0"), QStringLiteral("press v 4"),

@@ -127,6 +127,13 @@ TEST_F(X11WorkspaceTest, TerminationIsJudgedByProcessOrWindow)
 
     EXPECT_FALSE(workspace->isTerminated(app));
     EXPECT_FALSE(workspace->isTerminated(anonymous));
+    // A process that lives on without its window has nothing left to paste into.
+    auto windowGoes = startWindow({QStringLiteral("--class"), QStringLiteral("WindowGoes")}, &window);
+    const RunningApplication windowless = *workspace->frontmostApplication();
+    EXPECT_FALSE(workspace->isTerminated(windowless));
+    ASSERT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("windowclose"), QString::number(window)}).exitCode, 0);
+    EXPECT_TRUE(waitUntil([&] { return workspace->isTerminated(windowless); }));
+    EXPECT_TRUE(windowGoes->isRunning());
     withPid->stop();
     withoutPid->stop();
     EXPECT_TRUE(workspace->isTerminated(app));

@@ -60,15 +60,19 @@ std::optional<RunningApplication> PasteService::pasteTarget(const std::optional<
 }
 
 PasteOutcome PasteService::paste(const ClipboardItem& item, bool plainText,
-                                 const std::optional<RunningApplication>& targetApp)
+                                 const std::optional<RunningApplication>& targetApp, Settled settled)
 {
-    if (!write(item, plainText)) return PasteOutcome::notWritten();
+    auto settle = [&settled](const PasteOutcome& outcome) {
+        if (settled) settled(outcome);
+        return outcome;
+    };
+    if (!write(item, plainText)) return settle(PasteOutcome::notWritten());
 
     const std::optional<RunningApplication> target = pasteTarget(targetApp);
     if (!target) {
         Log::write(QStringLiteral("Kestrova: no paste target outside Kestrova; item copied but no paste keystroke "
                                   "was sent"));
-        return PasteOutcome::copyOnly(CopyOnlyReason::noTarget());
+        return settle(PasteOutcome::copyOnly(CopyOnlyReason::noTarget()));
     }
     if (!m_context.workspace.isActive(*target)) m_context.workspace.activate(*target);
 
@@ -76,7 +80,7 @@ PasteOutcome PasteService::paste(const ClipboardItem& item, bool plainText,
     if (!status.isGranted()) {
         Log::write(QStringLiteral("Kestrova: the X server offers no XTEST extension; item copied but no paste "
                                   "keystroke was sent"));
-        return PasteOutcome::copyOnly(CopyOnlyReason::accessibility(status));
+        return settle(PasteOutcome::copyOnly(CopyOnlyReason::accessibility(status)));
     }
 
     // Sent to whatever has the focus by then, like a key the user presses.
@@ -84,14 +88,26 @@ PasteOutcome PasteService::paste(const ClipboardItem& item, bool plainText,
     ActivationWait::start(
         {m_context.workspace, m_context.activations, m_context.scheduler},
         [chosen](const RunningApplication& front) { return Workspace::isSameApplication(chosen, front); },
-        keystrokeDelayMs, &m_lifetime, [this] { sendKeystroke(); });
+        keystrokeDelayMs, &m_lifetime, [this, chosen, settled] { sendKeystroke(chosen, settled); });
     return PasteOutcome::pasted(*target);
 }
 
-void PasteService::sendKeystroke()
+void PasteService::sendKeystroke(const RunningApplication& target, const Settled& settled)
 {
-    switch (m_context.keystrokes.sendPasteChord()) {
-    case KeystrokeSender::Result::sent: break;
+    auto settle = [&settled](const PasteOutcome& outcome) {
+        if (settled) settled(outcome);
+    };
+    // Gone since it was chosen (it quit, or closed its window): the keys
+    // would reach whatever window has the focus now, or none.
+    if (m_context.workspace.isTerminated(target)) {
+        Log::write(QStringLiteral("Kestrova: the paste target is gone; item copied but the paste keystroke was not "
+                                  "sent"));
+        settle(PasteOutcome::copyOnly(CopyOnlyReason::noTarget()));
+        return;
+    }
+    const PasteChord chord = target.isTerminal ? PasteChord::controlShiftV : PasteChord::controlV;
+    switch (m_context.keystrokes.sendPasteChord(chord)) {
+    case KeystrokeSender::Result::sent: settle(PasteOutcome::pasted(target)); return;
     case KeystrokeSender::Result::sourceUnavailable:
         Log::write(QStringLiteral("Kestrova: could not reach the X server's XTEST extension for the paste keystroke"));
         break;
@@ -99,6 +115,7 @@ void PasteService::sendKeystroke()
         Log::write(QStringLiteral("Kestrova: could not create the paste key events"));
         break;
     }
+    settle(PasteOutcome::copyOnly(CopyOnlyReason::accessibility(accessibilityStatus())));
 }
 
 AccessibilityStatus PasteService::accessibilityStatus()

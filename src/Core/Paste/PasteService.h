@@ -43,7 +43,8 @@ struct PasteContext {
 };
 
 // Brings an item back: puts it on the clipboard and, for a paste, sends the
-// paste keystroke (Ctrl+V) to the application the user came from. Also
+// paste keystroke (Ctrl+V, Ctrl+Shift+V into a terminal) to the application
+// the user came from. Also
 // answers whether that keystroke is allowed (the accessibility status).
 // Main thread only.
 class PasteService {
@@ -70,13 +71,20 @@ class PasteService {
     // (and no notification) when the write failed.
     bool copyToPasteboard(const ClipboardItem& item, bool plainText);
 
+    // What a paste came to, told once: the outcome paste() returns, before
+    // it returns, unless that is pasted; a pasted one once the keystroke
+    // went to the target (pasted), or could not (copyOnly: the target was
+    // gone by then, or the keystroke could not be made).
+    using Settled = std::function<void(const PasteOutcome&)>;
+
     // write, then: choose the target (targetApp while it runs and is not
     // Kestrova, else the frontmost application unless that is Kestrova),
     // bring it forward when it is not active, and check the accessibility
     // status; when all is well, send the keystroke once the target is active
-    // (on a later turn), or keystrokeDelayMs from now at the latest. Returns
-    // at once; posts no notification.
-    PasteOutcome paste(const ClipboardItem& item, bool plainText, const std::optional<RunningApplication>& targetApp);
+    // (on a later turn), or keystrokeDelayMs from now at the latest, unless
+    // the target is gone by then. Returns at once; posts no notification.
+    PasteOutcome paste(const ClipboardItem& item, bool plainText, const std::optional<RunningApplication>& targetApp,
+                       Settled settled = {});
 
     // Read afresh on every call (from the context's defaults, or the given ones).
     AccessibilityStatus accessibilityStatus();
@@ -90,7 +98,7 @@ class PasteService {
 
   private:
     std::optional<RunningApplication> pasteTarget(const std::optional<RunningApplication>& targetApp);
-    void sendKeystroke();
+    void sendKeystroke(const RunningApplication& target, const Settled& settled);
 
     PasteContext m_context;
     AccessibilityBookkeeping m_bookkeeping;

@@ -340,6 +340,16 @@ std::optional<ClipboardItem> HistoryStore::completeItem(const ClipboardItem& ite
     return whole;
 }
 
+bool HistoryStore::isRowGone(const ClipboardItem& item)
+{
+    if (!item.abridged) return false;
+    try {
+        return !m_database.loadItem(item.id);
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
 void HistoryStore::log(const QString& message)
 {
     Log::write(QStringLiteral("Kestrova HistoryStore: ") + message);

@@ -116,6 +116,10 @@ class HistoryStore : public QObject {
     // cannot be read or is gone. Whatever writes an item anywhere (the
     // clipboard, the database) completes it first.
     std::optional<ClipboardItem> completeItem(const ClipboardItem& item);
+    // The database answers that it has no row for this abridged item any
+    // more (another program deleted it); false when the row is there or
+    // cannot be read, and for an item held whole.
+    bool isRowGone(const ClipboardItem& item);
 
     // A captured copy: refreshes the newest history item when it holds the
     // same content (new date, moved to the front; the capture's own image

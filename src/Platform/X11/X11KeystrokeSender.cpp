@@ -7,7 +7,10 @@ namespace {
 
 constexpr xcb_keysym_t keysymV = 0x0076;        // XK_v
 constexpr xcb_keysym_t keysymControlL = 0xffe3; // XK_Control_L
-constexpr int controlMapIndex = 2;              // modifier rows: Shift, Lock, Control, Mod1..Mod5
+constexpr xcb_keysym_t keysymShiftL = 0xffe1;   // XK_Shift_L
+// Modifier rows: Shift, Lock, Control, Mod1..Mod5.
+constexpr int shiftMapIndex = 0;
+constexpr int controlMapIndex = 2;
 
 struct KeyboardMapping {
     xcb_keycode_t minKeycode = 0;
@@ -47,9 +50,19 @@ void fakeKey(xcb_connection_t* c, quint8 type, xcb_keycode_t key)
     xcb_test_fake_input(c, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
+// The key that sets the modifier's row, else whichever gives the keysym.
+xcb_keycode_t modifierKey(const xcb_keycode_t* modifierKeys, int perModifier, int row, const KeyboardMapping& mapping,
+                          xcb_keysym_t keysym)
+{
+    for (int i = 0; i < perModifier; ++i) {
+        if (const xcb_keycode_t key = modifierKeys[row * perModifier + i]) return key;
+    }
+    return mapping.find(keysym);
+}
+
 } // namespace
 
-KeystrokeSender::Result X11KeystrokeSender::sendPasteChord()
+KeystrokeSender::Result X11KeystrokeSender::sendPasteChord(PasteChord chord)
 {
     if (!m_x.isConnected()) return Result::sourceUnavailable;
     xcb_connection_t* c = m_x.connection();
@@ -63,14 +76,13 @@ KeystrokeSender::Result X11KeystrokeSender::sendPasteChord()
     const xcb_keycode_t* modifierKeys = xcb_get_modifier_mapping_keycodes(modifiers.get());
     const int perModifier = modifiers->keycodes_per_modifier;
 
-    // The key that sets the Control modifier, else whichever gives Control_L.
     const KeyboardMapping mapping = keyboardMapping(c);
-    xcb_keycode_t control = 0;
-    for (int i = 0; i < perModifier && !control; ++i)
-        control = modifierKeys[controlMapIndex * perModifier + i];
-    if (!control) control = mapping.find(keysymControlL);
+    const xcb_keycode_t control = modifierKey(modifierKeys, perModifier, controlMapIndex, mapping, keysymControlL);
+    const xcb_keycode_t shift = chord == PasteChord::controlShiftV
+                                    ? modifierKey(modifierKeys, perModifier, shiftMapIndex, mapping, keysymShiftL)
+                                    : 0;
     const xcb_keycode_t v = mapping.find(keysymV);
-    if (!control || !v) return Result::eventsUnavailable;
+    if (!control || !v || (chord == PasteChord::controlShiftV && !shift)) return Result::eventsUnavailable;
 
     // Let go of every modifier still down, or the target would see, for
     // example, Shift+Ctrl+V.
@@ -79,8 +91,10 @@ KeystrokeSender::Result X11KeystrokeSender::sendPasteChord()
         if (key && (keymap->keys[key / 8] & (1 << (key % 8)))) fakeKey(c, XCB_KEY_RELEASE, key);
     }
     fakeKey(c, XCB_KEY_PRESS, control);
+    if (shift) fakeKey(c, XCB_KEY_PRESS, shift);
     fakeKey(c, XCB_KEY_PRESS, v);
     fakeKey(c, XCB_KEY_RELEASE, v);
+    if (shift) fakeKey(c, XCB_KEY_RELEASE, shift);
     fakeKey(c, XCB_KEY_RELEASE, control);
     m_x.sync();
     return Result::sent;

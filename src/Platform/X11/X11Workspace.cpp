@@ -1,5 +1,7 @@
 #include "Platform/X11/X11Workspace.h"
 
+#include "Platform/TerminalEmulators.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -107,11 +109,9 @@ RunningApplication X11Workspace::applicationForWindow(xcb_window_t window)
     application.bundleIdentifier = ApplicationId::forWindow(hints, *m_entries);
     application.windowNames = ApplicationId::windowNames(hints, m_entries->applicationDirs());
     if (application.bundleIdentifier) application.windowNames.removeAll(*application.bundleIdentifier);
-    if (application.bundleIdentifier) {
-        if (const DesktopEntry* entry = m_entries->find(*application.bundleIdentifier)) {
-            application.localizedName = entry->name;
-        }
-    }
+    const DesktopEntry* entry = application.bundleIdentifier ? m_entries->find(*application.bundleIdentifier) : nullptr;
+    if (entry) application.localizedName = entry->name;
+    application.isTerminal = TerminalEmulators::isTerminal(entry, hints);
     if (!application.localizedName && !hints.wmClassClass.isEmpty()) application.localizedName = hints.wmClassClass;
     return application;
 }
@@ -197,12 +197,18 @@ bool X11Workspace::isTerminated(const RunningApplication& application)
 {
     // kill(0) and kill(-1) would ask about process groups: a window without
     // a process id is judged by its window.
+    const auto window = xcb_window_t(application.window);
     if (application.processIdentifier > 0) {
         const auto pid = pid_t(application.processIdentifier);
         if (::kill(pid, 0) != 0) return errno == ESRCH;
-        return hasExited(pid);
+        if (hasExited(pid)) return true;
+        // A process can outlive its window (a program winding up after its
+        // window closed, a daemon): with that window gone and no other of
+        // the process left, nothing of it can take a keystroke.
+        if (window == XCB_NONE || !m_x.isConnected() || m_x.windowExists(window)) return false;
+        return windowOfProcess(application.processIdentifier) == XCB_NONE;
     }
-    return !m_x.windowExists(xcb_window_t(application.window));
+    return !m_x.windowExists(window);
 }
 
 bool X11Workspace::openURL(const QUrl& url)

@@ -11,14 +11,19 @@ QString pastedInto(const CopyConfirmation::Pasted& pasted)
 
 } // namespace
 
-CopyConfirmation CopyConfirmation::copied(ClipboardItem item, AccessibilityStatus accessibility)
+CopyConfirmation CopyConfirmation::copied(ClipboardItem item, AccessibilityStatus accessibility, PasteChord chord)
 {
-    return CopyConfirmation(Copied{std::move(item), std::move(accessibility)});
+    return CopyConfirmation(Copied{std::move(item), std::move(accessibility), chord});
 }
 
 CopyConfirmation CopyConfirmation::pasted(ClipboardItem item, QString appName, std::optional<QString> appBundleID)
 {
     return CopyConfirmation(Pasted{std::move(item), std::move(appName), std::move(appBundleID)});
+}
+
+CopyConfirmation CopyConfirmation::notPasted(ClipboardItem item, bool gone)
+{
+    return CopyConfirmation(NotPasted{std::move(item), gone});
 }
 
 const ClipboardItem& CopyConfirmation::item() const
@@ -29,6 +34,7 @@ const ClipboardItem& CopyConfirmation::item() const
 QString CopyConfirmation::title() const
 {
     if (const auto* pasted = std::get_if<Pasted>(&m_value)) return pastedInto(*pasted);
+    if (isNotPasted()) return QStringLiteral("Nothing pasted");
     return QStringLiteral("Copied");
 }
 
@@ -37,15 +43,24 @@ QString CopyConfirmation::subtitle() const
     if (const auto* pasted = std::get_if<Pasted>(&m_value)) {
         return CardFormat::kindLabel(pasted->item.kind) + QStringLiteral(" · ") + CardFormat::metadata(pasted->item);
     }
-    return QStringLiteral("Press Ctrl+V to paste");
+    if (const auto* notPasted = std::get_if<NotPasted>(&m_value)) {
+        return notPasted->gone ? QStringLiteral("The copy is no longer there")
+                               : QStringLiteral("The copy could not be put on the clipboard");
+    }
+    return std::get<Copied>(m_value).chord == PasteChord::controlShiftV ? QStringLiteral("Press Ctrl+Shift+V to paste")
+                                                                        : QStringLiteral("Press Ctrl+V to paste");
 }
 
 QString CopyConfirmation::announcement() const
 {
     if (const auto* pasted = std::get_if<Pasted>(&m_value)) return pastedInto(*pasted);
-    const QString copied = QStringLiteral("Copied. Press Control V to paste.");
-    if (std::get<Copied>(m_value).accessibility.isGranted()) return copied;
-    return copied + QStringLiteral(" Direct paste is off.");
+    if (isNotPasted()) return title() + QStringLiteral(". ") + subtitle() + u'.';
+    const Copied& copied = std::get<Copied>(m_value);
+    const QString press = copied.chord == PasteChord::controlShiftV
+                              ? QStringLiteral("Copied. Press Control Shift V to paste.")
+                              : QStringLiteral("Copied. Press Control V to paste.");
+    if (copied.accessibility.isGranted()) return press;
+    return press + QStringLiteral(" Direct paste is off.");
 }
 
 std::optional<CopyConfirmation::DirectPasteLink> CopyConfirmation::directPasteLink() const

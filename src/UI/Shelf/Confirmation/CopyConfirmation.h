@@ -1,6 +1,7 @@
 #pragma once
 #include "Core/Models/ClipboardItem.h"
 #include "Core/Paste/AccessibilityStatus.h"
+#include "Platform/PasteChord.h"
 
 #include <QString>
 #include <optional>
@@ -10,11 +11,13 @@
 // announcement show. A value: equal when the same case with equal payloads.
 class CopyConfirmation {
   public:
-    // The item is on the clipboard and the user has to paste it; the status
-    // is the accessibility status at that moment.
+    // The item is on the clipboard and the user has to paste it, with the
+    // keys of the application below; the status is the accessibility status
+    // at that moment.
     struct Copied {
         ClipboardItem item;
         AccessibilityStatus accessibility;
+        PasteChord chord = PasteChord::controlV;
         bool operator==(const Copied&) const = default;
     };
     // The paste keystroke was sent to the named application.
@@ -25,6 +28,15 @@ class CopyConfirmation {
         bool operator==(const Pasted&) const = default;
     };
 
+    // A paste that could not put the item on the clipboard: nothing was
+    // pasted. Gone: the copy is no longer in the history (another program
+    // deleted it), else its content could not be read or written.
+    struct NotPasted {
+        ClipboardItem item;
+        bool gone = false;
+        bool operator==(const NotPasted&) const = default;
+    };
+
     // The link that leads to setting up direct paste.
     struct DirectPasteLink {
         QString title;
@@ -33,12 +45,15 @@ class CopyConfirmation {
         bool operator==(const DirectPasteLink&) const = default;
     };
 
-    static CopyConfirmation copied(ClipboardItem item, AccessibilityStatus accessibility);
+    static CopyConfirmation copied(ClipboardItem item, AccessibilityStatus accessibility,
+                                   PasteChord chord = PasteChord::controlV);
     static CopyConfirmation pasted(ClipboardItem item, QString appName, std::optional<QString> appBundleID);
+    static CopyConfirmation notPasted(ClipboardItem item, bool gone);
 
-    const std::variant<Copied, Pasted>& value() const { return m_value; }
+    const std::variant<Copied, Pasted, NotPasted>& value() const { return m_value; }
     bool isCopied() const { return std::holds_alternative<Copied>(m_value); }
     bool isPasted() const { return std::holds_alternative<Pasted>(m_value); }
+    bool isNotPasted() const { return std::holds_alternative<NotPasted>(m_value); }
     const ClipboardItem& item() const;
 
     // First line of the card and its accessibility label.
@@ -52,7 +67,7 @@ class CopyConfirmation {
     bool operator==(const CopyConfirmation&) const = default;
 
   private:
-    explicit CopyConfirmation(std::variant<Copied, Pasted> value) : m_value(std::move(value)) {}
+    explicit CopyConfirmation(std::variant<Copied, Pasted, NotPasted> value) : m_value(std::move(value)) {}
 
-    std::variant<Copied, Pasted> m_value;
+    std::variant<Copied, Pasted, NotPasted> m_value;
 };

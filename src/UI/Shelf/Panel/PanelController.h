@@ -139,7 +139,8 @@ class PanelController : public QObject {
 
     // Hides the shelf, then, once the application the shelf was opened over
     // is in front again (0.15 s at most), hands the item to the paste
-    // service for it, and confirms the outcome. A request while one is under way is dropped. Without
+    // service for it, and confirms the outcome once the keystroke has gone.
+    // A request while one is under way is dropped. Without
     // plainText the plain-text setting decides.
     void paste(const ClipboardItem& item, bool plainText);
     void paste(const ClipboardItem& item);
@@ -162,6 +163,9 @@ class PanelController : public QObject {
     // for a paste into the application the shelf was opened over.
     void confirm(const PasteOutcome& outcome, const ClipboardItem& item,
                  const std::optional<RunningApplication>& cameFrom, const std::optional<ScreenGeometry>& screen);
+    // A paste that put nothing on the clipboard: says so, and drops the
+    // card when its copy is no longer in the database.
+    void tellNotPasted(const ClipboardItem& item, const std::optional<ScreenGeometry>& screen);
     // A card's Copy command: the card, above the shelf while it is shown.
     void confirmCopy(const ClipboardItem& item);
     void showPasteConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen);

@@ -2,6 +2,7 @@
 #include "Core/Paste/ActivationWait.h"
 #include "Core/Paste/PasteService.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Store/HistoryStore.h"
 #include "UI/Shelf/Confirmation/CopyConfirmation.h"
 #include "UI/Shelf/Confirmation/CopyHUDController.h"
 #include "UI/Shelf/Panel/KestrovaPanel.h"
@@ -16,6 +17,12 @@ bool isSameApplication(const RunningApplication& a, const RunningApplication& b)
 {
     if (a.processIdentifier != 0 || b.processIdentifier != 0) return a.processIdentifier == b.processIdentifier;
     return a.window == b.window;
+}
+
+// The keys a card asks the user to press in the application below.
+PasteChord chordFor(const std::optional<RunningApplication>& application)
+{
+    return application && application->isTerminal ? PasteChord::controlShiftV : PasteChord::controlV;
 }
 
 } // namespace
@@ -44,10 +51,12 @@ void PanelController::paste(const ClipboardItem& item, bool plainText)
     }
     QPointer<PanelController> self(this);
     auto handOver = [service, item, plainText, target, screen, self] {
-        const PasteOutcome outcome = service->paste(item, plainText, target);
-        if (!self) return;
-        self->m_pasteInFlight = false;
-        self->confirm(outcome, item, target, screen);
+        if (self) self->m_pasteInFlight = false;
+        // Told once the keystroke has gone, so that only a paste that
+        // reached its window is called one.
+        service->paste(item, plainText, target, [item, target, screen, self](const PasteOutcome& outcome) {
+            if (self) self->confirm(outcome, item, target, screen);
+        });
     };
 
     // The hand-over lasts until the application to paste into is in front,
@@ -79,19 +88,21 @@ void PanelController::confirm(const PasteOutcome& outcome, const ClipboardItem& 
                               const std::optional<RunningApplication>& cameFrom,
                               const std::optional<ScreenGeometry>& screen)
 {
+    if (outcome.kind() == PasteOutcome::Case::notWritten) {
+        tellNotPasted(item, screen);
+        return;
+    }
     if (!screen || !m_settings.showsCopyConfirmation()) return;
 
     std::optional<CopyConfirmation> confirmation;
     switch (outcome.kind()) {
-    case PasteOutcome::Case::notWritten:
-        // The clipboard still holds what it held: there is nothing to confirm.
-        return;
+    case PasteOutcome::Case::notWritten: return;
     case PasteOutcome::Case::copyOnly: {
         const CopyOnlyReason& reason = *outcome.copyOnlyReason();
         const AccessibilityStatus status = reason.kind() == CopyOnlyReason::Case::accessibility
                                                ? *reason.accessibilityStatus()
                                                : m_platform.pasteService->accessibilityStatus();
-        confirmation = CopyConfirmation::copied(item, status);
+        confirmation = CopyConfirmation::copied(item, status, chordFor(cameFrom));
         break;
     }
     case PasteOutcome::Case::pasted: {
@@ -112,6 +123,23 @@ void PanelController::confirm(const PasteOutcome& outcome, const ClipboardItem& 
     m_platform.scheduler.schedule(confirmationDelayMs, this, [this, confirmation = *confirmation, on] {
         showPasteConfirmation(confirmation, on);
     });
+}
+
+void PanelController::tellNotPasted(const ClipboardItem& item, const std::optional<ScreenGeometry>& screen)
+{
+    // The clipboard still holds what it held. The user asked for a paste,
+    // so this is said whatever the confirmation setting; a card whose copy
+    // another program deleted goes, as there is nothing left to paste.
+    const bool gone = m_store.isRowGone(item);
+    if (gone) m_store.deleteItems({item.id});
+    const CopyConfirmation confirmation = CopyConfirmation::notPasted(item, gone);
+    if (!screen) {
+        copyHUD().announce(confirmation);
+        return;
+    }
+    const ScreenGeometry on = *screen;
+    m_platform.scheduler.schedule(confirmationDelayMs, this,
+                                  [this, confirmation, on] { showPasteConfirmation(confirmation, on); });
 }
 
 void PanelController::showPasteConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen)
@@ -137,7 +165,7 @@ void PanelController::confirmCopy(const ClipboardItem& item)
     if (isShown()) above = m_panel->geometry();
     const AccessibilityStatus status =
         m_platform.pasteService ? m_platform.pasteService->accessibilityStatus() : AccessibilityStatus::granted();
-    showConfirmation(CopyConfirmation::copied(item, status), *screen, above);
+    showConfirmation(CopyConfirmation::copied(item, status, chordFor(m_previousApp)), *screen, above);
 }
 
 void PanelController::showConfirmation(const CopyConfirmation& confirmation, const ScreenGeometry& screen,
