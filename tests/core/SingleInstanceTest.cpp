@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,6 +24,72 @@ bool askFromAnotherLaunch(const QString& directory, int timeoutMs = 2000)
     QFuture<bool> answer = QtConcurrent::run([=] { return SingleInstance::askPrimaryToReopen(directory, timeoutMs); });
     (void)QTest::qWaitFor([&] { return answer.isFinished(); }, timeoutMs + 3000);
     return answer.isFinished() && answer.result();
+}
+
+// Connections to the primary that never send a request, as a stray or
+// hostile program of the same user could hold open.
+class SilentConnections {
+  public:
+    explicit SilentConnections(const QString& socketPath) : m_path(QFile::encodeName(socketPath)) {}
+    ~SilentConnections()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+    SilentConnections(const SilentConnections&) = delete;
+    SilentConnections& operator=(const SilentConnections&) = delete;
+
+    // Connects once more; while the primary's queue is full, lets it take some.
+    bool open()
+    {
+        int connected = -1;
+        (void)QTest::qWaitFor([&] { return (connected = connectOnce()) >= 0 || connected == -2; }, 5000);
+        if (connected < 0) return false;
+        m_fds.push_back(connected);
+        return true;
+    }
+    // Sends on the newest connection.
+    bool say(const QByteArray& bytes) const
+    {
+        return ::write(m_fds.back(), bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+    // How many of them the primary has closed.
+    int closedByThePrimary() const
+    {
+        int closed = 0;
+        for (int fd : m_fds) {
+            pollfd state{fd, POLLIN, 0};
+            char byte;
+            if (::poll(&state, 1, 0) == 1 &&
+                ((state.revents & (POLLHUP | POLLERR)) || ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0))
+                ++closed;
+        }
+        return closed;
+    }
+    int size() const { return int(m_fds.size()); }
+
+  private:
+    // The descriptor; -1 while the queue is full; -2 on any other failure.
+    int connectOnce() const
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, m_path.constData(),
+                    std::min(size_t(m_path.size()), sizeof(address.sun_path) - 1));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return fd;
+        const int error = errno;
+        ::close(fd);
+        return error == EAGAIN ? -1 : -2;
+    }
+    QByteArray m_path;
+    std::vector<int> m_fds;
+};
+
+int openDescriptors()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -62,6 +129,43 @@ TEST_F(SingleInstanceTest, LaterLaunchAsksThePrimaryToReopen)
     ASSERT_EQ(::stat(QFile::encodeName(directory).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(SingleInstance::socketPath(directory).endsWith(QStringLiteral("-%1.socket").arg(::getuid())));
+}
+
+TEST_F(SingleInstanceTest, AFloodOfSilentConnectionsHoldsFewDescriptorsAndALaterLaunchIsStillAnswered)
+{
+    SingleInstance primary(directory);
+    QSignalSpy reopened(&primary, &SingleInstance::reopenRequested);
+    ASSERT_TRUE(primary.tryBecomePrimary());
+    const int before = openDescriptors();
+
+    // Many times the cap, each kept open and saying nothing.
+    SilentConnections flood(SingleInstance::socketPath(directory));
+    const int cap = int(SingleInstance::maxWaitingConnections);
+    for (int i = 0; i < 25 * cap; ++i)
+        ASSERT_TRUE(flood.open()) << "connection " << i;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.closedByThePrimary() >= flood.size() - cap; }, 10000))
+        << flood.closedByThePrimary() << " of " << flood.size() << " closed";
+    // The primary's side holds at most the cap of them (the rest is the flood's own ends).
+    EXPECT_LE(openDescriptors() - before - flood.size(), cap);
+
+    EXPECT_TRUE(askFromAnotherLaunch(directory));
+    EXPECT_EQ(reopened.size(), 1);
+}
+
+TEST_F(SingleInstanceTest, AConnectionWithoutAWholeRequestIsClosedAfterTheIdleTime)
+{
+    SingleInstance primary(directory);
+    QSignalSpy reopened(&primary, &SingleInstance::reopenRequested);
+    primary.setIdleTimeout(std::chrono::milliseconds(100));
+    ASSERT_TRUE(primary.tryBecomePrimary());
+
+    SilentConnections silent(SingleInstance::socketPath(directory));
+    ASSERT_TRUE(silent.open());
+    ASSERT_TRUE(silent.open() && silent.say("reop"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.closedByThePrimary() == 2; }, 10000));
+    EXPECT_EQ(reopened.size(), 0);
+    EXPECT_TRUE(askFromAnotherLaunch(directory));
+    EXPECT_EQ(reopened.size(), 1);
 }
 
 TEST_F(SingleInstanceTest, NextLaunchTakesOverOnceThePrimaryIsGone)
