@@ -9,8 +9,12 @@ fi
 
 echo "No X display is reachable; starting a virtual one (Xvfb with openbox and a tray)."
 export KESTROVA_TRAY=1
+# Kestrova takes no copy made while its own window has the focus (a copy it
+# made itself), and its Welcome window has it at first: the hint closes it.
+# A Ctrl-C reaches Kestrova, which quits; with-xvfb.sh then stops the display.
 exec "$(dirname "$0")/with-xvfb.sh" bash -c '
   echo "Kestrova runs on the virtual display $DISPLAY. From another shell, for example:"
+  echo "  DISPLAY=$DISPLAY xdotool key ctrl+w                             # close its window: copies made while it has the focus are not kept"
   echo "  DISPLAY=$DISPLAY xclip -selection clipboard <<< \"some text\"   # copy something"
   echo "  DISPLAY=$DISPLAY xdotool key ctrl+alt+v                        # the shelf hot key"
   echo "  DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- shot.png     # a screenshot"
