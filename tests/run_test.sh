@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# `make run` as a new user meets it, on a machine with no display: it builds
-# the program alone, starts a virtual display, prints how to use it; the
-# copy the hint gives reaches the history; a Ctrl-C stops Kestrova, then the
-# display, and ends with status 0.
+# `make run` as a new user meets it, in a terminal on a machine with no
+# display: it builds the program alone, starts a virtual display, prints how
+# to use it; the copy the hint gives reaches the history; a Ctrl-C stops
+# Kestrova, then the display, and ends with status 0.
 #   tests/run_test.sh BINARY
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,30 +35,35 @@ export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACH
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 log=$tmp/run.log
 
-# In a process group of its own, as a terminal runs a command: a Ctrl-C
-# there is a SIGINT to the whole group.
+# Started by make, as `make run` starts it (the test's build is already
+# there), on a terminal of its own (script's) whose keys come from a pipe:
+# a Ctrl-C typed there is what the terminal makes of it.
+printf 'run:\n\t@%q %q\n' "$root/scripts/run.sh" "$binary" >"$tmp/Makefile"
+mkfifo "$tmp/keys"
+exec 7<>"$tmp/keys"
+# (As a job: a background command of a script would ignore SIGINT.)
 set -m
-"$root/scripts/run.sh" "$binary" >"$log" 2>&1 &
+script -qefc "make -s -f $(printf '%q' "$tmp/Makefile") run" /dev/null <&7 >"$log" 2>&1 &
 run=$!
 set +m
-trap 'kill -TERM -- -$run 2>/dev/null; wait $run 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'kill -TERM "$run" 2>/dev/null; wait "$run" 2>/dev/null; rm -rf "$tmp"' EXIT
 
 wait_for 60 grep -q "Running without an update feed" "$log" || fail "Kestrova did not start: $(cat "$log")"
-display=$(sed -n 's/^Kestrova runs on the virtual display \(:[0-9]*\)\..*/\1/p' "$log")
+display=$(tr -d '\r' <"$log" | sed -n 's/^Kestrova runs on the virtual display \(:[0-9]*\)\..*/\1/p')
 [ -n "$display" ] || fail "no display named in: $(cat "$log")"
 # The first launch shows Welcome, which takes the focus.
 wait_for 20 bash -c "DISPLAY=$display xdotool getactivewindow getwindowname | grep -qx Kestrova" ||
   fail "Welcome did not take the focus"
 
 # The hint's lines up to its copy, as printed.
-hint=$(sed -n '/^  DISPLAY=/p' "$log" | sed '/# copy something/q')
+hint=$(tr -d '\r' <"$log" | sed -n '/^  DISPLAY=/p' | sed '/# copy something/q')
 [[ "$hint" == *"# copy something"* ]] || fail "no copy in the hint: $(cat "$log")"
 bash -c "$hint" 2>/dev/null || fail "the hint failed: $hint"
 database=$XDG_DATA_HOME/Kestrova/kestrova.sqlite3
 copied() { [ "$(sqlite3 -readonly "$database" "SELECT count(*) FROM items WHERE rtrim(plain_text, char(10)) = 'some text'")" = 1 ]; }
 wait_for 20 copied || fail "the hint's copy is not in the history"
 
-kill -INT -- -"$run"
+printf '\003' >&7
 wait "$run"
 code=$?
 [ "$code" -eq 0 ] || fail "Ctrl-C ended with status $code"

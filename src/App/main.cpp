@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 int main(int argc, char** argv)
@@ -46,12 +47,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", commandLine.message().toLocal8Bit().constData());
         return CommandLine::usageErrorStatus;
     }
-    if (const std::optional<QString> problem = X11DisplayCheck::problem()) {
-        std::fprintf(stderr, "%s\n", problem->toLocal8Bit().constData());
+    std::optional<X11DisplayCheck> display(std::in_place);
+    if (display->problem()) {
+        std::fprintf(stderr, "%s\n", display->problem()->toLocal8Bit().constData());
         return 1;
     }
 
     QApplication app(argc, argv);
+    display.reset(); // Qt holds a connection of its own now
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     // Every window's icon. The application name above is the WM_CLASS class
