@@ -58,7 +58,12 @@ wait_for 20 bash -c "DISPLAY=$display xdotool getactivewindow getwindowname | gr
 # The hint's lines up to its copy, as printed.
 hint=$(tr -d '\r' <"$log" | sed -n '/^  DISPLAY=/p' | sed '/# copy something/q')
 [[ "$hint" == *"# copy something"* ]] || fail "no copy in the hint: $(cat "$log")"
-bash -c "$hint" 2>/dev/null || fail "the hint failed: $hint"
+# A user types the copy a while after the first steps: the copy waits
+# until Kestrova's window no longer has the focus.
+bash -c "$(sed '$d' <<<"$hint")" 2>/dev/null || fail "the hint's first steps failed: $hint"
+wait_for 20 bash -c "! DISPLAY=$display xdotool getactivewindow getwindowname | grep -qx Kestrova" ||
+  fail "Kestrova's window still has the focus after: $hint"
+bash -c "$(tail -n1 <<<"$hint")" 2>/dev/null || fail "the hint's copy failed: $hint"
 database=$XDG_DATA_HOME/Kestrova/kestrova.sqlite3
 copied() { [ "$(sqlite3 -readonly "$database" "SELECT count(*) FROM items WHERE rtrim(plain_text, char(10)) = 'some text'")" = 1 ]; }
 wait_for 20 copied || fail "the hint's copy is not in the history"
