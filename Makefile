@@ -8,26 +8,33 @@ CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 300
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build build-asan run install test test-release test-asan bench format clean
+.PHONY: all deps configure program build build-asan run install test test-release test-asan bench format clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# The program alone: what `make run` and `make install` need.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kestrova
+
+# The program, the tests, their helpers and the benchmarks.
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+run: program
 	@scripts/run.sh $(BUILD)/src/kestrova
 
 # bin/kestrova, its desktop entry and its icon under PREFIX (DESTDIR is honoured).
-install: build
+install: program
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test-release: build

@@ -33,18 +33,20 @@ for temp in /dev/null/nowhere /proc; do
   [ -z "$(ls -A "$tmp/ok")" ] || fail "temp folder $temp left $(ls "$tmp/ok")"
 done
 
-# Near misses do not start the self-test: the program starts normally instead
-# (and stays up until it is stopped), in a home of its own: never the user's
-# history, nor a running Kestrova that would take the launch over.
+# Near misses do not start the self-test: they are options Kestrova does not
+# know, refused in one line with status 2, in a home of its own that they
+# never touch.
 for arg in --smoke=1 -smoke; do
   home="$tmp/home$arg"
   mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
   out=$(HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
         XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen TMPDIR="$tmp/ok" \
-        timeout 2 "$binary" "$arg" 2>/dev/null); code=$?
-  [ "$code" -eq 124 ] || fail "'$arg' exited $code instead of running"
+        timeout 20 "$binary" "$arg" 2>"$tmp/err"); code=$?
+  [ "$code" -eq 2 ] || fail "'$arg' exited $code instead of being refused"
   [ -z "$out" ] || fail "'$arg' printed '$out'"
-  [ -e "$home/data/Kestrova/kestrova.sqlite3" ] || fail "'$arg' did not open its history"
+  [ "$(cat "$tmp/err")" = "kestrova: unknown option '$arg' (kestrova --help lists the options)" ] ||
+    fail "'$arg' said '$(cat "$tmp/err")'"
+  [ ! -e "$home/data" ] || fail "'$arg' opened a history"
 done
 
 [ "$status" -eq 0 ] && echo "smoke self-test checks passed"

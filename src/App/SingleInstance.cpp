@@ -10,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -59,6 +60,8 @@ SingleInstance::SingleInstance(QString directory, QObject* parent) : QObject(par
 
 SingleInstance::~SingleInstance()
 {
+    for (QLocalSocket* socket : std::as_const(m_waiting))
+        socket->disconnect(this);
     if (m_server) {
         m_server->close();
         QLocalServer::removeServer(socketPath(m_directory));
@@ -121,14 +124,35 @@ bool SingleInstance::tryBecomePrimary()
         m_server = nullptr;
         return true;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            answer(socket);
-        }
-    });
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptWaiting);
     return true;
+}
+
+void SingleInstance::acceptWaiting()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (m_waiting.size() >= maxWaitingConnections) drop(m_waiting.first());
+        m_waiting.append(socket);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
+        QTimer::singleShot(m_idleTimeout, socket, [this, socket] {
+            if (!m_waiting.contains(socket)) return;
+            // A request may have arrived while the main thread was busy.
+            socket->waitForReadyRead(0);
+            answer(socket);
+            drop(socket);
+        });
+        answer(socket);
+    }
+}
+
+void SingleInstance::drop(QLocalSocket* socket)
+{
+    if (!m_waiting.removeOne(socket)) return;
+    socket->disconnect(this);
+    // Closes the descriptor now; the object goes with the next turn of the loop.
+    socket->abort();
+    socket->deleteLater();
 }
 
 void SingleInstance::answer(QLocalSocket* socket)
@@ -143,6 +167,10 @@ void SingleInstance::answer(QLocalSocket* socket)
         socket->write(reopenAnswer);
         socket->flush();
     }
+    // Answered: no longer waiting, whether or not the other end reads on.
+    m_waiting.removeOne(socket);
+    socket->disconnect(this);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     socket->disconnectFromServer();
     if (isReopen) emit reopenRequested();
 }

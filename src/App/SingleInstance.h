@@ -1,6 +1,8 @@
 #pragma once
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <chrono>
 
 class QLocalServer;
 class QLocalSocket;
@@ -29,6 +31,15 @@ class SingleInstance : public QObject {
     static bool askPrimaryToReopen();
     static bool askPrimaryToReopen(const QString& directory, int timeoutMs = 2000);
 
+    // Connections that have not yet sent their request are few and short:
+    // any process of the user can connect, and every connection held is a
+    // descriptor the program's own pipes and files may need. Past the cap the
+    // oldest waiting one is closed; a later launch sends its request at once.
+    static constexpr qsizetype maxWaitingConnections = 8;
+    static constexpr std::chrono::milliseconds defaultIdleTimeout{2000};
+    // How long a connection may stay without a whole request line.
+    void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
+
     static QString defaultDirectory();
     static QString socketPath(const QString& directory);
     static QString lockPath(const QString& directory);
@@ -38,9 +49,13 @@ class SingleInstance : public QObject {
     void reopenRequested();
 
   private:
+    void acceptWaiting();
     void answer(QLocalSocket* socket);
+    void drop(QLocalSocket* socket);
 
     QString m_directory;
     int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
+    QList<QLocalSocket*> m_waiting; // oldest first
+    std::chrono::milliseconds m_idleTimeout = defaultIdleTimeout;
 };

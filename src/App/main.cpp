@@ -1,6 +1,7 @@
 #include "App/AlertPresenter.h"
 #include "App/AppDelegate.h"
 #include "App/AppIcon.h"
+#include "App/CommandLine.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
 #include "App/SmokeRunner.h"
@@ -14,6 +15,7 @@
 #include "Platform/X11/BuildCodeIdentity.h"
 #include "Platform/X11/X11AccessibilityTrust.h"
 #include "Platform/X11/X11ActivationObserver.h"
+#include "Platform/X11/X11DisplayCheck.h"
 #include "Platform/X11/X11GlobalMouseMonitor.h"
 #include "Platform/X11/X11HotkeyBackend.h"
 #include "Platform/X11/X11KeystrokeSender.h"
@@ -21,6 +23,8 @@
 #include "Platform/X11/X11Workspace.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 int main(int argc, char** argv)
@@ -32,7 +36,25 @@ int main(int argc, char** argv)
     // Before any GUI object exists, so the self-test runs without a display.
     SmokeRunner::runIfRequested(argc, argv);
 
+    // The help and a mistyped option need no display; a missing display is
+    // told in one line rather than by Qt's abort.
+    const CommandLine commandLine = CommandLine::parse(argc, argv);
+    if (commandLine.action() == CommandLine::Action::ShowHelp) {
+        std::fputs(commandLine.message().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.action() == CommandLine::Action::Refuse) {
+        std::fprintf(stderr, "%s\n", commandLine.message().toLocal8Bit().constData());
+        return CommandLine::usageErrorStatus;
+    }
+    std::optional<X11DisplayCheck> display(std::in_place);
+    if (display->problem()) {
+        std::fprintf(stderr, "%s\n", display->problem()->toLocal8Bit().constData());
+        return 1;
+    }
+
     QApplication app(argc, argv);
+    display.reset(); // Qt holds a connection of its own now
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     // Every window's icon. The application name above is the WM_CLASS class

@@ -1,5 +1,6 @@
 #include "App/SingleInstance.h"
 #include "support/LogCapture.h"
+#include "support/SilentConnections.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -23,6 +24,12 @@ bool askFromAnotherLaunch(const QString& directory, int timeoutMs = 2000)
     QFuture<bool> answer = QtConcurrent::run([=] { return SingleInstance::askPrimaryToReopen(directory, timeoutMs); });
     (void)QTest::qWaitFor([&] { return answer.isFinished(); }, timeoutMs + 3000);
     return answer.isFinished() && answer.result();
+}
+
+int openDescriptors()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -62,6 +69,43 @@ TEST_F(SingleInstanceTest, LaterLaunchAsksThePrimaryToReopen)
     ASSERT_EQ(::stat(QFile::encodeName(directory).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(SingleInstance::socketPath(directory).endsWith(QStringLiteral("-%1.socket").arg(::getuid())));
+}
+
+TEST_F(SingleInstanceTest, AFloodOfSilentConnectionsHoldsFewDescriptorsAndALaterLaunchIsStillAnswered)
+{
+    SingleInstance primary(directory);
+    QSignalSpy reopened(&primary, &SingleInstance::reopenRequested);
+    ASSERT_TRUE(primary.tryBecomePrimary());
+    const int before = openDescriptors();
+
+    // Many times the cap, each kept open and saying nothing.
+    SilentConnections flood(SingleInstance::socketPath(directory));
+    const int cap = int(SingleInstance::maxWaitingConnections);
+    for (int i = 0; i < 25 * cap; ++i)
+        ASSERT_TRUE(flood.open()) << "connection " << i;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.closedByThePrimary() >= flood.size() - cap; }, 10000))
+        << flood.closedByThePrimary() << " of " << flood.size() << " closed";
+    // The primary's side holds at most the cap of them (the rest is the flood's own ends).
+    EXPECT_LE(openDescriptors() - before - flood.size(), cap);
+
+    EXPECT_TRUE(askFromAnotherLaunch(directory));
+    EXPECT_EQ(reopened.size(), 1);
+}
+
+TEST_F(SingleInstanceTest, AConnectionWithoutAWholeRequestIsClosedAfterTheIdleTime)
+{
+    SingleInstance primary(directory);
+    QSignalSpy reopened(&primary, &SingleInstance::reopenRequested);
+    primary.setIdleTimeout(std::chrono::milliseconds(100));
+    ASSERT_TRUE(primary.tryBecomePrimary());
+
+    SilentConnections silent(SingleInstance::socketPath(directory));
+    ASSERT_TRUE(silent.open());
+    ASSERT_TRUE(silent.open() && silent.say("reop"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.closedByThePrimary() == 2; }, 10000));
+    EXPECT_EQ(reopened.size(), 0);
+    EXPECT_TRUE(askFromAnotherLaunch(directory));
+    EXPECT_EQ(reopened.size(), 1);
 }
 
 TEST_F(SingleInstanceTest, NextLaunchTakesOverOnceThePrimaryIsGone)
