@@ -7,6 +7,7 @@
 #include "support/TextItem.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
@@ -213,9 +214,19 @@ TEST_F(DatabaseParallelLoadTest, ACommitBetweenCountingAndReadingIsNotReadPastTh
     writeAwkwardHistory();
     Loaded parallel;
     bool added = false;
+    const auto threads = [] {
+        const fs::path tasks("/proc/self/task");
+        return std::distance(fs::directory_iterator(tasks), fs::directory_iterator());
+    };
     {
         Database db(dir());
-        db.setParallelLoad(100, 4, [&] { ++parallel.readsBegun; });
+        const auto before = threads();
+        // The readers are given every chance to run to their end before the
+        // change is noticed and stops them.
+        db.setParallelLoad(100, 4, [&] {
+            ++parallel.readsBegun;
+            QTest::qWaitFor([&] { return threads() == before; }, 10'000);
+        });
         // The read's columns are asked for after the counts and before the
         // readers open their connections.
         struct Hook {
@@ -232,8 +243,8 @@ TEST_F(DatabaseParallelLoadTest, ACommitBetweenCountingAndReadingIsNotReadPastTh
                 Database other(hook->file.parent_path());
                 sqlite3_exec(other.handle(), "BEGIN;", nullptr, nullptr, nullptr);
                 // Newer than the newest range's first row, and older than the
-                // oldest range's last.
-                for (int i = 0; i < 2000; ++i) {
+                // oldest range's last: far more than the list has room for.
+                for (int i = 0; i < 20'000; ++i) {
                     other.insert(item(QStringLiteral("newer %1").arg(i), kNewest + 1 + i));
                     other.insert(item(QStringLiteral("older %1").arg(i), 1 + i));
                 }
@@ -249,7 +260,7 @@ TEST_F(DatabaseParallelLoadTest, ACommitBetweenCountingAndReadingIsNotReadPastTh
     ASSERT_TRUE(added);
     ASSERT_EQ(parallel.readsBegun, 1);
     const Loaded after = singleRead();
-    ASSERT_EQ(after.items.size(), kRows + 2 + 4000);
+    ASSERT_EQ(after.items.size(), kRows + 2 + 40'000);
     expectSameItems(parallel.items, after.items);
     EXPECT_TRUE(parallel.log.contains(kOneConnection + QStringLiteral("it changed while it was read in parallel")))
         << parallel.log.join(u'\n').toStdString();

@@ -262,8 +262,8 @@ TEST_F(HistoryStoreWritesTest, ARemovalTheFileWillNotTakeIsToldAndKeepsItsFiles)
         nextClearAttempt();
         clock.advance(HistoryStore::writeRetryLimitSeconds + 1);
         nextClearAttempt();
-        ASSERT_EQ(told.size(), 1) << log.lines().join(u'\n').toStdString();
-        EXPECT_EQ(told.first().first().toString(), c.reason);
+        EXPECT_EQ(told.size(), 1) << log.lines().join(u'\n').toStdString();
+        if (!told.isEmpty()) EXPECT_EQ(told.first().first().toString(), c.reason);
         EXPECT_FALSE(s.isClearing());
         EXPECT_EQ(s.unremovedCount(), 0);
         EXPECT_TRUE(imageFileExists(picture.imageFileName));
