@@ -23,7 +23,7 @@ sleep 3
 "$PROBE" --seconds $((LOCK + 12)) &
 probe=$!
 sleep 1
-(echo "BEGIN EXCLUSIVE;"; echo "DELETE FROM items WHERE 0;"; sleep "$LOCK"; echo "COMMIT;") | sqlite3 "$DB" &
+(echo ".timeout 5000"; echo "BEGIN EXCLUSIVE;"; echo "DELETE FROM items WHERE 0;"; sleep "$LOCK"; echo "COMMIT;") | sqlite3 "$DB" &
 locker=$!
 sleep 1
 for i in $(seq 1 240); do echo "copy $i" | xclip -selection clipboard -i; sleep 0.05; done
@@ -33,7 +33,7 @@ echo "rows written: $(sqlite3 -readonly "$DB" 'SELECT count(*) FROM items;') of 
   "the newest: $(sqlite3 -readonly "$DB" 'SELECT plain_text FROM items ORDER BY created_at DESC LIMIT 1;')"
 echo "copies lost: $(grep -c 'the copy was not kept' "$R/log")"
 
-(echo "BEGIN EXCLUSIVE;"; echo "DELETE FROM items WHERE 0;"; sleep 25; echo "COMMIT;") | sqlite3 "$DB" &
+(echo ".timeout 5000"; echo "BEGIN EXCLUSIVE;"; echo "DELETE FROM items WHERE 0;"; sleep 25; echo "COMMIT;") | sqlite3 "$DB" &
 locker=$!
 sleep 0.5
 for i in 1 2 3 4 5; do echo "waiting copy $i" | xclip -selection clipboard -i; sleep 0.6; done

@@ -45,7 +45,12 @@ HistoryStore::~HistoryStore()
         if (result && result->outcome != HistoryPruner::ClearResult::Outcome::done) {
             log(QStringLiteral("failed to clear history at quit: ") + result->message);
             // The lock that kept the rows would keep the copies after them.
-            if (result->outcome == HistoryPruner::ClearResult::Outcome::locked) return;
+            if (result->outcome == HistoryPruner::ClearResult::Outcome::locked) {
+                for (const UnwrittenItem& unwritten : std::as_const(m_unwritten))
+                    log(QStringLiteral("failed to write item ") + UuidText::format(unwritten.item.id) +
+                        QStringLiteral(" at quit: ") + result->message);
+                return;
+            }
         }
         m_clear.reset();
     }
