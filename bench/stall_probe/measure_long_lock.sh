@@ -2,8 +2,8 @@
 # The main thread's longest answers while another program (the sqlite3 shell)
 # holds the database's write lock longer than the minute copies wait (80 s by
 # default) and copies arrive at 20 a second for 12 s; then the rows written.
-# Then quitting with five copies waiting behind a new lock, timed. Run on an
-# X server:
+# Then quitting a fresh program with five copies waiting behind a new lock,
+# timed. Run on an X server:
 #   scripts/with-xvfb.sh bench/stall_probe/measure_long_lock.sh [BUILD_DIR] [LOCK_SECONDS]
 set -u
 BUILD=${1:-build}
@@ -32,6 +32,13 @@ wait $probe
 echo "rows written: $(sqlite3 -readonly "$DB" 'SELECT count(*) FROM items;') of 240," \
   "the newest: $(sqlite3 -readonly "$DB" 'SELECT plain_text FROM items ORDER BY created_at DESC LIMIT 1;')"
 echo "copies lost: $(grep -c 'the copy was not kept' "$R/log")"
+
+# A fresh program for the quit: the loss alert of the first part is modal.
+kill -TERM $program
+wait $program
+"$BIN" >"$R/log2" 2>&1 &
+program=$!
+sleep 3
 
 (echo ".timeout 5000"; echo "BEGIN EXCLUSIVE;"; echo "DELETE FROM items WHERE 0;"; sleep 25; echo "COMMIT;") | sqlite3 "$DB" &
 locker=$!
