@@ -131,8 +131,25 @@ bool AppDelegate::applicationDidFinishLaunching()
     m_imagesDirectory = m_temporaryStorage ? pathText(*m_temporaryStorage / "Images") : m_services.imagesDirectory;
     m_store = std::make_unique<HistoryStore>(*m_database, settings, m_imagesDirectory);
     connect(m_store.get(), &HistoryStore::copiesNotSaved, this, &AppDelegate::presentCopiesNotSavedAlert);
+    connect(m_store.get(), &HistoryStore::itemsNotDeleted, this, [this](const QString& reason) {
+        presentRemovalNotSavedAlert(QStringLiteral("Kestrova can’t delete your copies"),
+                                    QStringLiteral("Kestrova couldn’t delete copies from its library at "),
+                                    QStringLiteral(", so they will be back the next time Kestrova starts.\n\nClose "
+                                                   "any program that is holding the library, then restart Kestrova "
+                                                   "and delete them again."),
+                                    reason);
+    });
+    connect(m_store.get(), &HistoryStore::historyNotCleared, this, [this](const QString& reason) {
+        presentRemovalNotSavedAlert(QStringLiteral("Kestrova can’t clear your history"),
+                                    QStringLiteral("Kestrova couldn’t delete your history from its library at "),
+                                    QStringLiteral(", so it will be back the next time Kestrova starts.\n\nClose "
+                                                   "any program that is holding the library, then restart Kestrova "
+                                                   "and clear the history again."),
+                                    reason);
+    });
     // The first query typed into the shelf finds the search's fields ready.
     m_store->warmSearch();
+    m_store->sweepImages();
 
     startCapture();
     createPanel();
@@ -405,6 +422,17 @@ void AppDelegate::presentCopiesNotSavedAlert(const QString& reason)
                                             "shown.\n\nFree some disk space, or close any program that is holding "
                                             "the library, then copy again."),
                          QStringLiteral("OK")});
+    });
+}
+
+void AppDelegate::presentRemovalNotSavedAlert(const QString& title, const QString& lead, const QString& tail,
+                                              const QString& reason)
+{
+    AlertPresenter& alerts = m_services.alerts;
+    const QString text = lead + pathText(m_database->filePath().parent_path()) + QStringLiteral(" (") + reason +
+                         QStringLiteral(")") + tail;
+    m_services.scheduler.schedule(0, this, [&alerts, title, text] {
+        alerts.runModal({AlertPresenter::Style::warning, title, text, QStringLiteral("OK")});
     });
 }
 

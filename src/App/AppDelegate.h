@@ -129,6 +129,10 @@ class AppDelegate : public QObject {
     // Copies the library could not keep (a full disk, a lock that never
     // went): told once per run of such failures, like the fallback.
     void presentCopiesNotSavedAlert(const QString& reason);
+    // The same style for removals the library kept: `lead`, the library's
+    // folder, the reason in parentheses, `tail`.
+    void presentRemovalNotSavedAlert(const QString& title, const QString& lead, const QString& tail,
+                                     const QString& reason);
 
     Services m_services;
     AccessibilityBookkeeping m_accessibility;

@@ -260,6 +260,59 @@ TEST_F(AppDelegateTest, CopiesTheLibraryCannotKeepAreToldOncePerRunOfFailures)
     EXPECT_EQ(alert.button, QStringLiteral("OK"));
 }
 
+// A removal the library would not take (here a trigger refuses every
+// deletion) is told in the same style: the user learns it will be back.
+TEST_F(AppDelegateTest, RemovalsTheLibraryKeepsAreTold)
+{
+    struct Case {
+        bool clear;
+        QString title;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {false, QStringLiteral("Kestrova can’t delete your copies"),
+         QStringLiteral("Kestrova couldn’t delete copies from its library at ") + primary +
+             QStringLiteral(" (constraint failed), so they will be back the next time Kestrova starts.")},
+        {true, QStringLiteral("Kestrova can’t clear your history"),
+         QStringLiteral("Kestrova couldn’t delete your history from its library at ") + primary +
+             QStringLiteral(" (constraint failed), so it will be back the next time Kestrova starts.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        AppDelegate& app = launch();
+        scheduler.runDue();
+        alerts.alerts.clear();
+        PasteboardItem copy;
+        copy.setString(PasteboardType::string(), QStringLiteral("a copy to remove"));
+        pasteboard.setItem(copy);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app.store()->items().isEmpty(); }, 5000));
+        ASSERT_EQ(sqlite3_exec(app.database()->handle(),
+                               "CREATE TRIGGER refuse BEFORE DELETE ON items BEGIN SELECT RAISE(ABORT, 'no'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+
+        if (c.clear)
+            app.store()->clearHistory();
+        else
+            app.store()->deleteItems({app.store()->items().first().id});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                scheduler.runDue();
+                return !alerts.alerts.isEmpty();
+            },
+            10'000));
+        const AlertPresenter::Alert& alert = alerts.alerts.first();
+        EXPECT_EQ(alert.style, AlertPresenter::Style::warning);
+        EXPECT_EQ(alert.messageText, c.title);
+        EXPECT_TRUE(alert.informativeText.startsWith(c.text)) << alert.informativeText.toStdString();
+        EXPECT_EQ(alert.button, QStringLiteral("OK"));
+        ASSERT_EQ(sqlite3_exec(app.database()->handle(), "DROP TRIGGER refuse; DELETE FROM items;", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        delegate.reset();
+    }
+}
+
 // The warning says this session's copies are lost at quit: they are gone
 // with the session, and the next fallback session starts empty. The data
 // folder of a normal session stays.

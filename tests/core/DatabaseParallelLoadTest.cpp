@@ -7,6 +7,7 @@
 #include "support/TextItem.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
@@ -201,4 +202,66 @@ TEST_F(DatabaseParallelLoadTest, BothReadsLeaveRoomInFrontForTheNextCaptures)
             items.insert(0, item(QStringLiteral("captured %1").arg(i), kNewest + 1 + i));
         EXPECT_EQ(&items.last(), oldest) << "the loaded items were moved";
     }
+}
+
+// Another program commits after the ranges were counted and before their
+// reads begin, so every read meets more rows than its range was counted
+// with: each must stop at its count, since its places in the list end there
+// (the oldest range's at the list's end), and the change then sends the
+// launch to one connection.
+TEST_F(DatabaseParallelLoadTest, ACommitBetweenCountingAndReadingIsNotReadPastTheCounts)
+{
+    writeAwkwardHistory();
+    Loaded parallel;
+    bool added = false;
+    const auto threads = [] {
+        const fs::path tasks("/proc/self/task");
+        return std::distance(fs::directory_iterator(tasks), fs::directory_iterator());
+    };
+    {
+        Database db(dir());
+        const auto before = threads();
+        // The readers are given every chance to run to their end before the
+        // change is noticed and stops them.
+        db.setParallelLoad(100, 4, [&] {
+            ++parallel.readsBegun;
+            QTest::qWaitFor([&] { return threads() == before; }, 10'000);
+        });
+        // The read's columns are asked for after the counts and before the
+        // readers open their connections.
+        struct Hook {
+            bool* added;
+            fs::path file;
+        } hook{&added, file()};
+        sqlite3_trace_v2(
+            db.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void* statement, void*) {
+                auto* hook = static_cast<Hook*>(context);
+                if (*hook->added || qstrcmp(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)), "PRAGMA encoding;"))
+                    return 0;
+                *hook->added = true;
+                Database other(hook->file.parent_path());
+                sqlite3_exec(other.handle(), "BEGIN;", nullptr, nullptr, nullptr);
+                // Newer than the newest range's first row, and older than the
+                // oldest range's last: far more than the list has room for.
+                for (int i = 0; i < 20'000; ++i) {
+                    other.insert(item(QStringLiteral("newer %1").arg(i), kNewest + 1 + i));
+                    other.insert(item(QStringLiteral("older %1").arg(i), 1 + i));
+                }
+                sqlite3_exec(other.handle(), "COMMIT;", nullptr, nullptr, nullptr);
+                return 0;
+            },
+            &hook);
+        LogCapture log;
+        parallel.items = db.loadAll().items;
+        parallel.log = log.lines();
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    }
+    ASSERT_TRUE(added);
+    ASSERT_EQ(parallel.readsBegun, 1);
+    const Loaded after = singleRead();
+    ASSERT_EQ(after.items.size(), kRows + 2 + 40'000);
+    expectSameItems(parallel.items, after.items);
+    EXPECT_TRUE(parallel.log.contains(kOneConnection + QStringLiteral("it changed while it was read in parallel")))
+        << parallel.log.join(u'\n').toStdString();
 }

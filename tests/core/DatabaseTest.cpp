@@ -3,6 +3,7 @@
 #include "Core/Models/UuidText.h"
 #include "support/FileModesBind.h"
 #include "support/LogCapture.h"
+#include "support/PosixLocks.h"
 #include "support/TextItem.h"
 
 #include <QFile>
@@ -628,8 +629,12 @@ TEST_F(DatabaseTest, AnOpenFolderAndFilesLeftByAnEarlierRunAreMadePrivate)
     const fs::path shm = file().string() + "-shm";
     ASSERT_EQ(modeOf(wal), 0644u);
     ASSERT_EQ(modeOf(shm), 0644u);
+    ASSERT_GT(posixLocksHeldOn(shm), 0);
 
     Database db(dir());
+    // Changed by path: a descriptor opened and closed for it would have
+    // dropped the earlier connection's locks along with it.
+    EXPECT_GT(posixLocksHeldOn(shm), 0) << "the locks on the shared memory";
     EXPECT_EQ(modeOf(temp.path().toStdString()), 0755u);
     EXPECT_EQ(modeOf(dir()), 0700u);
     for (const fs::path& path : {file(), wal, shm})

@@ -3,37 +3,17 @@
 #include "Core/Store/HistoryPruner.h"
 #include "Core/Models/UuidText.h"
 #include "Core/Store/Database.h"
+#include "support/PosixLocks.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The POSIX locks this process holds on a file, as the kernel lists them.
-int locksHeldOn(const fs::path& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return -1;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(info.st_ino));
-    const QByteArray pid = QByteArray::number(::getpid());
-    int count = 0;
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        // "1: POSIX  ADVISORY  READ 4242 08:01:1234 128 128"
-        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid && fields[5].endsWith(inode)) ++count;
-    }
-    return count;
-}
 
 ClipboardItem textItem(int number)
 {
@@ -85,20 +65,20 @@ TEST_F(HistoryPrunerTest, ThePrunersConnectionLeavesTheLocksOfTheProgramsConnect
     seed(db, 10);
     db.loadAll(); // a read: the shared memory is mapped
     const fs::path shm = file().string() + "-shm";
-    const int held = locksHeldOn(shm);
+    const int held = posixLocksHeldOn(shm);
     ASSERT_GT(held, 0) << "no lock to lose: the test shows nothing";
 
     {
         // What the pruner opens for each run.
         Database second(dir());
-        EXPECT_EQ(locksHeldOn(shm), held) << "opening a second connection";
+        EXPECT_EQ(posixLocksHeldOn(shm), held) << "opening a second connection";
     }
-    EXPECT_EQ(locksHeldOn(shm), held) << "closing the second connection";
+    EXPECT_EQ(posixLocksHeldOn(shm), held) << "closing the second connection";
 
     HistoryPruner pruner(dir(), imagesDir());
     pruner.prune(rowsOf(db.loadAll().items.mid(0, 3)));
     pruner.waitForDone();
-    EXPECT_EQ(locksHeldOn(shm), held) << "after a prune";
+    EXPECT_EQ(posixLocksHeldOn(shm), held) << "after a prune";
     EXPECT_EQ(db.loadAll().items.size(), 7);
 }
 

@@ -207,6 +207,7 @@ TEST_F(HistoryStoreHistoryTest, DatabaseFailuresKeepTheChangeInMemoryAndLogTheLi
         s.clearHistory();
         EXPECT_TRUE(s.items().isEmpty());
         s.waitForPruning();
+        scheduler.advance(HistoryStore::writeRetryMs); // the turn that hears of it
         EXPECT_EQ(
             log.lines(),
             QStringList{prefix + QStringLiteral("failed to clear history: Could not execute statement "
@@ -232,7 +233,7 @@ TEST_F(HistoryStoreHistoryTest, AFailedPruneFallsBackToDeletingTheExcessInMemory
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Kestrova HistoryStore: failed to prune history: ") + error,
                                         QStringLiteral("Kestrova HistoryStore: failed to delete items: ") + error}));
     EXPECT_EQ(texts(s.items()), (QStringList{"c", "b"}));
-    EXPECT_FALSE(imageFileExists(oldest.imageFileName));
+    EXPECT_TRUE(imageFileExists(oldest.imageFileName)) << "its row still names it";
     EXPECT_EQ(s.selectedItemID(), s.items().last().id); // the deleted item's position, clamped
     EXPECT_EQ(storedItemIDs().size(), 3);
 }

@@ -21,11 +21,45 @@ class OtherConnection {
     sqlite3* m_db = nullptr;
 };
 
+// The writes the store's connection starts, each of which asks for the write
+// lock: the main thread waits on another program's lock only at these.
+class WriteAttempts {
+  public:
+    explicit WriteAttempts(sqlite3* db) : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &WriteAttempts::onStatement, this);
+    }
+    ~WriteAttempts() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int count() const { return m_count; }
+
+  private:
+    static int onStatement(unsigned, void* context, void* statement, void*)
+    {
+        const QByteArray sql = QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).trimmed();
+        for (const char* write : {"INSERT", "UPDATE", "DELETE", "BEGIN IMMEDIATE"}) {
+            if (sql.startsWith(write)) ++static_cast<WriteAttempts*>(context)->m_count;
+        }
+        return 0;
+    }
+    sqlite3* m_db;
+    int m_count = 0;
+};
+
 class HistoryStoreWritesTest : public HistoryStoreFixture {
   protected:
     std::filesystem::path file() const { return dbDir() / Database::fileName; }
     // Lets the pending retry run.
     void nextRetry() { scheduler.advance(HistoryStore::writeRetryMs); }
+    // Lets the pruner's attempt end and the store hear of it.
+    void nextClearAttempt()
+    {
+        store->waitForPruning();
+        nextRetry();
+    }
+    void lock(OtherConnection& other)
+    {
+        ASSERT_EQ(other.exec("BEGIN EXCLUSIVE; DELETE FROM items WHERE 0;"), SQLITE_OK);
+    }
     // Makes the file unable to grow: SQLite then fails a write that needs a
     // new page with SQLITE_FULL, as on a full disk.
     void fillTheDisk() { execute("PRAGMA max_page_count = 1;"); }
@@ -56,7 +90,7 @@ TEST_F(HistoryStoreWritesTest, ACopyThatMeetsALockIsKeptAndWrittenWhenTheLockGoe
     EXPECT_EQ(texts(s.items()), (QStringList{"another", "during", "stored"}));
     EXPECT_EQ(s.unwrittenCount(), 2);
     EXPECT_EQ(s.selectedItemID(), kept.id);
-    EXPECT_EQ(log.lines().size(), 3) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.lines().size(), 1) << "the later copies joined the first: " << log.lines().join(u'\n').toStdString();
 
     nextRetry();
     EXPECT_EQ(s.unwrittenCount(), 2) << "still locked";
@@ -72,30 +106,36 @@ TEST_F(HistoryStoreWritesTest, ACopyThatMeetsALockIsKeptAndWrittenWhenTheLockGoe
     EXPECT_TRUE(lost.isEmpty());
 }
 
-// A lock that never goes (a browser left with a transaction open): after a
-// minute the waiting copies are lost, said once, and out of memory with
-// their files.
-TEST_F(HistoryStoreWritesTest, ACopyLockedOutForAMinuteIsLostAndToldOnce)
+// A lock longer than the minute (a browser left with a transaction open):
+// the main thread asks the file once per turn, not once per copy; copies
+// that waited a minute are lost without another wait, said once, and out of
+// memory with their files; the newest copy, the clipboard as it stands,
+// waits for the lock to go.
+TEST_F(HistoryStoreWritesTest, ALockLongerThanTheMinuteLosesTheOlderCopiesAndKeepsTheNewest)
 {
     HistoryStore& s = open();
     QSignalSpy lost(&s, &HistoryStore::copiesNotSaved);
     OtherConnection other(file());
-    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE; DELETE FROM items WHERE 0;"), SQLITE_OK);
+    lock(other);
+    WriteAttempts attempts(db->handle());
 
     const ClipboardItem picture = image(t0 + 1);
     s.addCapturedItem(picture);
     s.addCapturedItem(text(QStringLiteral("words"), t0 + 2));
-    EXPECT_EQ(s.items().size(), 2);
-    clock.advance(HistoryStore::writeRetryLimitSeconds - 1);
+    clock.advance(30);
+    s.addCapturedItem(text(QStringLiteral("newest"), t0 + 3));
+    EXPECT_EQ(attempts.count(), 1) << "later copies join the waiting one without touching the file";
+    clock.advance(HistoryStore::writeRetryLimitSeconds - 31);
     nextRetry();
-    EXPECT_EQ(s.items().size(), 2) << "not a minute yet";
+    EXPECT_EQ(s.items().size(), 3) << "not a minute yet";
+    EXPECT_EQ(attempts.count(), 2) << "one attempt per turn";
 
     clock.advance(2);
     LogCapture log;
     nextRetry();
-    EXPECT_TRUE(s.items().isEmpty());
-    EXPECT_EQ(s.unwrittenCount(), 0);
-    EXPECT_EQ(s.selectedItemID(), std::nullopt);
+    EXPECT_EQ(attempts.count(), 3) << "the expired copies are dropped without an attempt each";
+    EXPECT_EQ(texts(s.items()), QStringList{"newest"});
+    EXPECT_EQ(s.unwrittenCount(), 1);
     EXPECT_FALSE(imageFileExists(picture.imageFileName));
     EXPECT_FALSE(imageFileExists(picture.thumbFileName));
     ASSERT_EQ(lost.size(), 1);
@@ -106,11 +146,140 @@ TEST_F(HistoryStoreWritesTest, ACopyLockedOutForAMinuteIsLostAndToldOnce)
                     line.endsWith(QStringLiteral("; the copy was not kept")))
             << line.toStdString();
 
-    // The next copy is written: the run of failures has ended.
+    clock.advance(2 * HistoryStore::writeRetryLimitSeconds);
+    nextRetry();
+    EXPECT_EQ(texts(s.items()), QStringList{"newest"}) << "the newest copy outlasts any limit";
     ASSERT_EQ(other.exec("COMMIT;"), SQLITE_OK);
-    s.addCapturedItem(text(QStringLiteral("after"), t0 + 3));
-    EXPECT_EQ(texts(stored().items), QStringList{"after"});
+    nextRetry();
+    EXPECT_EQ(s.unwrittenCount(), 0);
+    EXPECT_EQ(texts(stored().items), QStringList{"newest"});
+
+    // The next copy is written: the run of failures has ended.
+    s.addCapturedItem(text(QStringLiteral("after"), t0 + 4));
+    EXPECT_EQ(texts(stored().items), (QStringList{"after", "newest"}));
     EXPECT_EQ(lost.size(), 1);
+}
+
+// Quitting with copies waiting behind a lock asks the file once: the first
+// busy answer holds for the rest.
+TEST_F(HistoryStoreWritesTest, QuitTriesOnceAndStopsAtTheFirstBusyAnswer)
+{
+    HistoryStore& s = open();
+    OtherConnection other(file());
+    lock(other);
+    for (int i = 0; i < 3; ++i)
+        s.addCapturedItem(text(QStringLiteral("copy %1").arg(i), t0 + i));
+    ASSERT_EQ(s.unwrittenCount(), 3);
+    WriteAttempts attempts(db->handle());
+    LogCapture log;
+    store.reset();
+    EXPECT_EQ(attempts.count(), 1);
+    EXPECT_EQ(log.lines().size(), 3) << "each copy not written is named";
+    ASSERT_EQ(other.exec("COMMIT;"), SQLITE_OK);
+    EXPECT_TRUE(storedItemIDs().isEmpty());
+}
+
+// What the user removed (a deletion, Clear History) while another program
+// held the lock waits like a copy and reaches the file once the lock goes;
+// the image files go only after their rows, so that the rows never come back
+// without them. Meanwhile copies made wait behind it.
+TEST_F(HistoryStoreWritesTest, ARemovalThatMeetsALockReachesTheFileWhenTheLockGoes)
+{
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "clear" : "delete");
+        const Pinboard board = pinboardRow(QStringLiteral("Work"), 1);
+        const ClipboardItem picture = image(t0 + 1);
+        const ClipboardItem pinned = text(QStringLiteral("pinned"), t0 + 2, board.id, 1);
+        seed({picture, pinned});
+        HistoryStore& s = open();
+        QSignalSpy told(&s, clear ? &HistoryStore::historyNotCleared : &HistoryStore::itemsNotDeleted);
+        OtherConnection other(file());
+        lock(other);
+
+        if (clear)
+            s.clearHistory();
+        else
+            s.deleteItems({picture.id});
+        s.addCapturedItem(text(QStringLiteral("new"), t0 + 3));
+        EXPECT_EQ(texts(s.items()), (QStringList{"new", "pinned"}));
+        nextClearAttempt();
+        nextClearAttempt();
+        EXPECT_EQ(storedItemIDs(), (QList<QUuid>{pinned.id, picture.id})) << "still locked";
+        EXPECT_TRUE(imageFileExists(picture.imageFileName)) << "its row still names it";
+        EXPECT_TRUE(imageFileExists(picture.thumbFileName));
+
+        ASSERT_EQ(other.exec("COMMIT;"), SQLITE_OK);
+        nextClearAttempt();
+        nextClearAttempt();
+        EXPECT_FALSE(s.isClearing());
+        EXPECT_EQ(s.unremovedCount(), 0);
+        EXPECT_EQ(s.unwrittenCount(), 0);
+        EXPECT_EQ(texts(stored().items), (QStringList{"new", "pinned"})) << "what the next launch shows";
+        EXPECT_FALSE(imageFileExists(picture.imageFileName));
+        EXPECT_FALSE(imageFileExists(picture.thumbFileName));
+        EXPECT_TRUE(told.isEmpty());
+        store.reset();
+        execute("DELETE FROM items; DELETE FROM pinboards;");
+    }
+}
+
+// A removal the file will not take: locked out past the minute, or refused
+// outright (a trigger here). The user is told once that it will be back; its
+// rows keep their files; the store leaves its waiting (a clear its
+// "clearing" state) and writes the copies made meanwhile.
+TEST_F(HistoryStoreWritesTest, ARemovalTheFileWillNotTakeIsToldAndKeepsItsFiles)
+{
+    struct Case {
+        const char* name;
+        bool clear;
+        bool refused; // else locked past the minute
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {"delete, locked", false, false, QStringLiteral("database is locked")},
+        {"clear, locked", true, false, QStringLiteral("database is locked")},
+        {"delete, refused", false, true, QStringLiteral("constraint failed")},
+        {"clear, refused", true, true, QStringLiteral("constraint failed")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClipboardItem picture = image(t0 + 1);
+        seed({picture});
+        HistoryStore& s = open();
+        QSignalSpy told(&s, c.clear ? &HistoryStore::historyNotCleared : &HistoryStore::itemsNotDeleted);
+        OtherConnection other(file());
+        if (c.refused)
+            failOn("DELETE", "items");
+        else
+            lock(other);
+
+        LogCapture log;
+        if (c.clear)
+            s.clearHistory();
+        else
+            s.deleteItems({picture.id});
+        s.addCapturedItem(text(QStringLiteral("meanwhile"), t0 + 2));
+        nextClearAttempt();
+        clock.advance(HistoryStore::writeRetryLimitSeconds + 1);
+        nextClearAttempt();
+        EXPECT_EQ(told.size(), 1) << log.lines().join(u'\n').toStdString();
+        if (!told.isEmpty()) EXPECT_EQ(told.first().first().toString(), c.reason);
+        EXPECT_FALSE(s.isClearing());
+        EXPECT_EQ(s.unremovedCount(), 0);
+        EXPECT_TRUE(imageFileExists(picture.imageFileName));
+        EXPECT_TRUE(imageFileExists(picture.thumbFileName));
+        EXPECT_EQ(texts(s.items()), QStringList{"meanwhile"});
+
+        if (!c.refused) {
+            ASSERT_EQ(other.exec("COMMIT;"), SQLITE_OK);
+        }
+        nextRetry();
+        EXPECT_EQ(s.unwrittenCount(), 0);
+        EXPECT_EQ(storedItemIDs(), (QList<QUuid>{s.items().first().id, picture.id})) << "what the next launch shows";
+        EXPECT_EQ(told.size(), 1);
+        store.reset();
+        execute("DROP TRIGGER IF EXISTS fail_DELETE_items; DELETE FROM items;");
+    }
 }
 
 // A full disk: a copy that could not be kept is not shown as if it had been,

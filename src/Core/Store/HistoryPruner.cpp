@@ -72,6 +72,7 @@ void HistoryPruner::clearHistory(const QList<Row>& rows)
         m_queue.clear();
         ++m_clearRequests;
         ++m_clears;
+        m_clearResult.reset();
     }
     if (m_pending.fetch_add(1 - absorbed) == absorbed) m_thread.start([this] { run(); });
 }
@@ -81,24 +82,35 @@ void HistoryPruner::waitForDone()
     m_thread.waitForDone();
 }
 
+std::optional<HistoryPruner::ClearResult> HistoryPruner::takeClearResult()
+{
+    const QMutexLocker locker(&m_mutex);
+    if (m_clears > 0) return std::nullopt;
+    return std::exchange(m_clearResult, std::nullopt);
+}
+
 void HistoryPruner::clear(QList<Row> rows, int requests)
 {
-    QList<ClipboardItem> files = withFiles(rows);
+    using Outcome = ClearResult::Outcome;
+    ClearResult result;
+    QList<ClipboardItem> files;
     try {
         Database database(m_databaseDirectory);
-        const QList<ClipboardItem> named = database.clearHistory();
-        m_clears -= requests;
-        files.append(named);
+        files = database.clearHistory();
     } catch (const DatabaseError& error) {
-        m_clears -= requests;
-        log(QStringLiteral("failed to clear history: ") + error.message());
-    } catch (const std::exception& error) { // the folder is gone
-        m_clears -= requests;
-        log(QStringLiteral("failed to clear history: ") + QString::fromLocal8Bit(error.what()));
+        result = {error.isBusy() ? Outcome::locked : Outcome::failed, error.message(), error.reason()};
+    } catch (const std::exception& error) { // the folder is gone, or memory
+        const QString message = QString::fromLocal8Bit(error.what());
+        result = {Outcome::failed, message, message};
     }
-    // The store's history has gone from memory: its files go, whatever the
-    // database answered.
-    if (!files.isEmpty()) ImageStorage::deleteFiles(files, m_imagesDirectory);
+    // Files go only with their rows: rows left behind still name them.
+    if (result.outcome == Outcome::done) {
+        files.append(withFiles(rows));
+        if (!files.isEmpty()) ImageStorage::deleteFiles(files, m_imagesDirectory);
+    }
+    const QMutexLocker locker(&m_mutex);
+    m_clearResult = std::move(result);
+    m_clears -= requests;
 }
 
 void HistoryPruner::run()

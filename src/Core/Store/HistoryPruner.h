@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 
 // Deletes pruned history rows and their image files on a thread of its own,
 // over a database connection of its own, a few hundred rows per
@@ -15,7 +16,8 @@
 // page is overwritten (secure delete). The store has already dropped the
 // items from memory. Captures on the main thread wait at most for one chunk.
 // Clearing the history goes the same way: the rows, the compaction and the
-// files.
+// files; a clear that fails leaves the files, which its rows still name, and
+// says why (clearResult), so that the store can ask again or tell the user.
 class HistoryPruner {
   public:
     // What is left to remove of a pruned item.
@@ -23,6 +25,15 @@ class HistoryPruner {
         QUuid id;
         std::optional<QString> imageFileName;
         std::optional<QString> thumbFileName;
+    };
+
+    // How the clears asked for ended: as the last of them did, since each
+    // deletes every history row.
+    struct ClearResult {
+        enum class Outcome { done, locked, failed };
+        Outcome outcome = Outcome::done;
+        QString message; // the error's, for the log
+        QString reason;  // SQLite's short description, for the user
     };
 
     HistoryPruner(std::filesystem::path databaseDirectory, QString imagesDirectory);
@@ -38,13 +49,14 @@ class HistoryPruner {
     // Deletes every history row (the pinboard copies stay), compacts the
     // file and deletes the image files that the deleted rows named, with
     // those of `rows` (the history the store held). Rows queued for pruning
-    // go with it.
+    // go with it. When the rows cannot be deleted no file is.
     void clearHistory(const QList<Row>& rows);
     // Rows are queued or being deleted.
     bool isBusy() const { return m_pending.load() > 0; }
-    // A clear is asked for and its rows are not deleted yet: a history row
-    // written now would be deleted with them.
-    bool isClearing() const { return m_clears.load() > 0; }
+    // Once no clear asked for is waiting or running: how they ended, given
+    // once; none before, and none when no clear was asked for since the last
+    // answer.
+    std::optional<ClearResult> takeClearResult();
     // Waits until every queued row is gone (tests, benchmarks).
     void waitForDone();
     // What the destructor does: stops after the chunk in progress (and any
@@ -61,9 +73,11 @@ class HistoryPruner {
     QList<Row> m_queue;      // guarded by m_mutex
     QList<Row> m_clearRows;  // guarded by m_mutex
     int m_clearRequests = 0; // guarded by m_mutex
+    // Clears asked for and not ended yet, and how the last one ended.
+    int m_clears = 0;                         // guarded by m_mutex
+    std::optional<ClearResult> m_clearResult; // guarded by m_mutex
     // Rows queued or being deleted, plus one per clear asked for.
     std::atomic<qsizetype> m_pending{0};
-    std::atomic<int> m_clears{0};
     std::atomic<bool> m_stopping{false};
     QThreadPool m_thread;
 };

@@ -9,6 +9,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/ImageStorage.h"
+#include "Core/Store/ImageSweep.h"
 
 #include <QCollator>
 #include <QSet>
@@ -42,6 +43,9 @@ HistoryStore::HistoryStore(Database& database, AppSettings& settings, QString im
     : QObject(parent), m_database(database), m_settings(settings), m_imagesDirectory(std::move(imagesDirectory)),
       m_pruner(database.filePath().parent_path(), m_imagesDirectory), m_clock(clock), m_scheduler(scheduler)
 {
+    // Files stamped from here on may belong to this session's captures.
+    ::clock_gettime(CLOCK_REALTIME, &m_openedAt);
+    m_openedAt.tv_sec -= 2;
     // SQLite's own wait (3 s) would freeze the program while another
     // program holds the file; a capture that meets a lock waits in memory.
     m_database.setBusyTimeout(busyTimeoutMs);
@@ -196,6 +200,18 @@ VisibleItems::Positions HistoryStore::searchPositions(const QString& query)
 void HistoryStore::warmSearch()
 {
     m_searchWarmUp.start(m_items);
+}
+
+void HistoryStore::sweepImages()
+{
+    if (m_imageSweep.joinable()) return;
+    m_imageSweep = std::jthread([file = m_database.filePath(), folder = m_imagesDirectory, before = m_openedAt](
+                                    std::stop_token stop) { ImageSweep::sweep(file, folder, before, stop); });
+}
+
+void HistoryStore::waitForImageSweep()
+{
+    if (m_imageSweep.joinable()) m_imageSweep.join();
 }
 
 void HistoryStore::reconcileSelection()

@@ -5,6 +5,7 @@
 #include "Core/Models/Pinboard.h"
 #include "Core/Scheduler.h"
 #include "Core/Search/SearchWarmUp.h"
+#include "Core/Store/DatabaseError.h"
 #include "Core/Store/HistoryPruner.h"
 #include "Core/Store/VisibleItems.h"
 
@@ -13,8 +14,10 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <ctime>
 #include <functional>
 #include <optional>
+#include <thread>
 
 class AppSettings;
 class Database;
@@ -23,10 +26,12 @@ class Database;
 // with the shelf's navigation state (tab, search query, selected item) and a
 // cache of the visible items. Every change of items or pinboards goes through
 // it and on to the database; a failed database call is logged and the
-// in-memory change stays, but for captures: a copy the database cannot keep
-// leaves the history (copiesNotSaved), and one that meets another
+// in-memory change stays, but for captures and removals: a copy the database
+// cannot keep leaves the history (copiesNotSaved), a removal it refuses is
+// told (itemsNotDeleted, historyNotCleared), and either that meets another
 // connection's lock is kept and written on a later turn. Main thread only,
-// which never waits longer than busyTimeoutMs for a lock.
+// which never waits longer than busyTimeoutMs for a lock, and not at all for
+// one it already knows about.
 //
 // Invariants: items() is ordered by createdAt, newest first, history items and
 // pinboard copies alike; a history item has no pinboardID; pinboards() is in
@@ -52,8 +57,9 @@ class HistoryStore : public QObject {
     // The longest the main thread waits for another connection's lock (a
     // backup tool, a database browser, the pruner's chunk).
     static constexpr int busyTimeoutMs = 200;
-    // Captured copies that met a lock are tried again this often, for this
-    // long; then they are lost like copies the database refused.
+    // Captured copies and removals that met a lock are tried again this
+    // often, for this long; then they are lost like copies the database
+    // refused (but the newest copy, which waits for the lock to go).
     static constexpr int writeRetryMs = 1000;
     static constexpr double writeRetryLimitSeconds = 60;
 
@@ -106,6 +112,12 @@ class HistoryStore : public QObject {
     // Returns once the search's fields of every item are built (tests,
     // benchmarks).
     void waitForSearchWarmUp() { m_searchWarmUp.waitForDone(); }
+    // Removes, on a thread of its own, the image files no row names that
+    // are older than the store (ImageSweep): a clear killed before its files
+    // leaves them. Once, after launch.
+    void sweepImages();
+    // Returns once the sweep is over (tests).
+    void waitForImageSweep();
     // Moves the selection by delta within visibleItems(), clamped to its
     // ends; with nothing (visible) selected, selects the first item.
     void moveSelection(int delta);
@@ -136,10 +148,15 @@ class HistoryStore : public QObject {
     void waitForPruning() { m_pruner.waitForDone(); }
     // Captured copies in memory whose rows are not written yet.
     qsizetype unwrittenCount() const { return m_unwritten.size(); }
+    // Deletions whose rows are still in the file, and whether a clear is.
+    qsizetype unremovedCount() const { return m_unremoved.size(); }
+    bool isClearing() const { return m_clear.has_value(); }
     // Deletes history items or pinboard copies; unknown ids are ignored.
+    // Their image files go once their rows have.
     void deleteItems(const QList<QUuid>& ids);
     // Deletes every history item; pinboard copies stay. Memory at once; the
-    // rows, the compaction and the files on the pruner's thread.
+    // rows, the compaction and the files on the pruner's thread, asked again
+    // while another connection holds the lock.
     void clearHistory();
 
     // A pinboard after the others: the name trimmed ("Pinboard" when blank),
@@ -167,6 +184,11 @@ class HistoryStore : public QObject {
     // capture written ends the run. `reason`: SQLite's short description,
     // without the statement.
     void copiesNotSaved(const QString& reason);
+    // Deleted items whose rows the database would not delete (they are back
+    // at the next launch); sent for the first of a run of such failures.
+    void itemsNotDeleted(const QString& reason);
+    // A clear whose rows the database would not delete.
+    void historyNotCleared(const QString& reason);
 
   private:
     struct VisibleKey {
@@ -222,24 +244,50 @@ class HistoryStore : public QObject {
         bool isNew;         // else a refresh of a stored row
         double since;       // the first attempt (Clock)
     };
+    // Items deleted from memory whose rows are still in the file.
+    struct UnremovedItems {
+        QList<ClipboardItem> items; // ids and file names are what counts
+        double since;               // the first attempt (Clock)
+    };
+    // A clear whose rows are still in the file.
+    struct PendingClear {
+        QList<HistoryPruner::Row> rows; // the history held when it was asked
+        double since;
+        bool lockLogged = false;
+    };
     enum class WriteResult { written, locked, failed };
+    // Something waits for the file: a clear, or rows that met a lock. A new
+    // write joins them without touching the file.
+    bool isWaiting() const { return m_clear || !m_unwritten.isEmpty() || !m_unremoved.isEmpty(); }
     // Writes the row of a captured copy: inserted when new, else refreshed.
-    // A lock held elsewhere, or a clear whose rows are not deleted yet,
-    // keeps it for a later turn; any other failure loses a new copy. False
-    // when the copy is lost (gone from memory).
+    // A lock held elsewhere, or anything already waiting, keeps it for a
+    // later turn; any other failure loses a new copy. False when the copy is
+    // lost (gone from memory).
     bool writeCapturedItem(const ClipboardItem& whole, bool isNew);
-    // One attempt. `locked`: another connection held the lock and the copy
-    // may wait longer; a failure has been logged and dealt with.
+    // One attempt. `locked`: another connection held the lock (the error is
+    // kept in m_lockError); a failure has been logged and dealt with.
     WriteResult tryWrite(const UnwrittenItem& unwritten);
+    WriteResult tryRemove(const UnremovedItems& unremoved);
+    // Deletes the rows of items gone from memory, then their files.
+    void deleteItemRows(const QList<ClipboardItem>& items);
     void keepUnwritten(UnwrittenItem unwritten);
-    void retryUnwritten();
+    void retryPending();
+    // True once the clear asked for has ended (done, or given up and told).
+    bool settleClear();
+    // Removals, then copies, in order until one meets the lock; false then.
+    bool writePending();
+    // After a lock was met: what has waited past the limit is lost without
+    // another attempt, but the newest copy.
+    void dropExpired();
     void scheduleRetry();
     // Copies removed from memory need no row any more.
     void forgetUnwritten(const QSet<QUuid>& ids);
     // A new copy the database refused: out of memory and its files gone.
     void loseCopy(const ClipboardItem& item, const QString& reason);
-    // A last attempt at quit, waiting longer.
-    void flushUnwrittenAtQuit();
+    // Deleted items whose rows stay: their files stay with them.
+    void keepRows(const DatabaseError& error);
+    // One attempt at quit, in order, up to the first lock met.
+    void writePendingAtQuit();
 
     Database& m_database;
     AppSettings& m_settings;
@@ -268,10 +316,19 @@ class HistoryStore : public QObject {
     std::optional<int> m_lastHistoryLimit;
 
     SearchEngine::SearchWarmUp m_searchWarmUp;
+    // When the store was opened, less the file system's coarser clock.
+    timespec m_openedAt{};
+    std::jthread m_imageSweep;
     bool m_resumeSearchWarmUp = false;
 
-    QList<UnwrittenItem> m_unwritten; // in capture order
+    QList<UnwrittenItem> m_unwritten;  // in capture order
+    QList<UnremovedItems> m_unremoved; // in deletion order
+    std::optional<PendingClear> m_clear;
+    // The lock met by the last attempt that met one.
+    std::optional<DatabaseError> m_lockError;
     bool m_retryScheduled = false;
     // A run of copies lost has been reported; the next write ends it.
     bool m_lossReported = false;
+    // Likewise for deletions the file kept.
+    bool m_keptRowsReported = false;
 };

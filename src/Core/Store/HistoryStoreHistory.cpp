@@ -96,9 +96,10 @@ void HistoryStore::applyHistoryLimit()
         pruneInBackground(limit);
         return;
     }
-    // Rows still waiting to be written are not in the file, and the lock
-    // that holds them would hold the prune too: it runs once they are in.
-    if (!m_unwritten.isEmpty()) return;
+    // Rows still waiting to be written are not in the file, deleted ones
+    // still are, and the lock that holds them would hold the prune too: it
+    // runs once they are through.
+    if (isWaiting()) return;
     QList<ClipboardItem> pruned;
     try {
         pruned = m_database.pruneHistory(limit);
@@ -157,12 +158,7 @@ void HistoryStore::deleteItems(const QList<QUuid>& ids)
     }
 
     removeItems(idSetOf(collected));
-    try {
-        m_database.deleteItems(idsOf(collected));
-    } catch (const DatabaseError& error) {
-        log(QStringLiteral("failed to delete items: ") + error.message());
-    }
-    deleteImageFiles(collected);
+    deleteItemRows(collected);
 
     if (selectedDeleted) {
         const VisibleItems& visible = visibleItems();
@@ -193,8 +189,11 @@ void HistoryStore::clearHistory()
     willChangeItems();
     m_items = std::move(copies);
     didChangeItems();
-    // Captures from now on wait in memory until the rows are gone.
+    // Captures from now on wait in memory until the rows are gone; a later
+    // turn learns how the clear went.
     m_pruner.clearHistory(rows);
+    m_clear = PendingClear{std::move(rows), m_clock.now()};
+    scheduleRetry();
 
     if (m_selectedItemID && !containsItem(*m_selectedItemID)) selectFirstVisibleItem();
 }
