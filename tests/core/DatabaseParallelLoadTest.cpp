@@ -225,7 +225,8 @@ TEST_F(DatabaseParallelLoadTest, ACommitBetweenCountingAndReadingIsNotReadPastTh
         // change is noticed and stops them.
         db.setParallelLoad(100, 4, [&] {
             ++parallel.readsBegun;
-            QTest::qWaitFor([&] { return threads() == before; }, 10'000);
+            // Whether they got there or not, the load must not read past its counts.
+            static_cast<void>(QTest::qWaitFor([&] { return threads() == before; }, 10'000));
         });
         // The read's columns are asked for after the counts and before the
         // readers open their connections.

@@ -263,7 +263,9 @@ TEST_F(HistoryStoreWritesTest, ARemovalTheFileWillNotTakeIsToldAndKeepsItsFiles)
         clock.advance(HistoryStore::writeRetryLimitSeconds + 1);
         nextClearAttempt();
         EXPECT_EQ(told.size(), 1) << log.lines().join(u'\n').toStdString();
-        if (!told.isEmpty()) EXPECT_EQ(told.first().first().toString(), c.reason);
+        if (!told.isEmpty()) {
+            EXPECT_EQ(told.first().first().toString(), c.reason);
+        }
         EXPECT_FALSE(s.isClearing());
         EXPECT_EQ(s.unremovedCount(), 0);
         EXPECT_TRUE(imageFileExists(picture.imageFileName));
