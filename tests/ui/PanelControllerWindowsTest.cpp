@@ -59,6 +59,7 @@ TEST_F(PanelControllerWindowsTest, TheShelfAndTheCardAreMarkedAsPanelsBeforeEver
     emit AppNotifications::shared().kestrovaDidCopyItem(texts({"one"}).first());
     ASSERT_NE(controller->copyHUD().panel(), nullptr);
     const quint64 card = quint64(controller->copyHUD().panel()->winId());
+    ASSERT_EQ(workspace.windowsMarkedAsPanels.size(), 3);
     EXPECT_EQ(workspace.windowsMarkedAsPanels.last(), std::make_pair(card, PanelRole::notification));
 }
 
