@@ -91,6 +91,21 @@ TEST_F(PanelControllerWindowsTest, AnotherWindowOfThisProgramInFrontHidesTheShel
     }
 }
 
+// The hot key right after the main window showed: the main window's focus
+// arrives after the shelf was shown, before the shelf's own.
+TEST_F(PanelControllerWindowsTest, TheLateFocusOfAWindowShownBeforeTheShelfLeavesItShown)
+{
+    make(texts({"one"}));
+    QWidget mainWindow(nullptr, Qt::Window);
+    mainWindow.setGeometry(200, 100, 300, 200);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    showAndSettle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::focusWindow(), panel().windowHandle());
+    EXPECT_TRUE(controller->isShown());
+}
+
 TEST_F(PanelControllerWindowsTest, OpenedAsItsOwnWindowGoesTheShelfWaitsForTheWindowThatComesForward)
 {
     const RunningApplication terminal{77, QStringLiteral("xterm"), QStringLiteral("XTerm"), 0x1400002};

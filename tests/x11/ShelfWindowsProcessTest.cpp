@@ -90,6 +90,14 @@ QString shownWindow(const PrivateXServer& server, const QString& name)
     return window;
 }
 
+// Waits until the window manager names that window active.
+bool activeWindowBecomes(const PrivateXServer& server, const QString& window)
+{
+    return waitUntil(
+        [&] { return outputOn(server, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window; },
+        10000);
+}
+
 // On a server without XTEST a Return in the shelf only copies, and the
 // confirmation card says so: all three kinds of window are on screen at once.
 TEST(ShelfWindowsProcessTest, TheShelfAndTheCardAreLeftOutOfTheTaskbarAndThePagerTheMainWindowIsNot)
@@ -103,6 +111,7 @@ TEST(ShelfWindowsProcessTest, TheShelfAndTheCardAreLeftOutOfTheTaskbarAndThePage
     ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
     const QString mainWindow = shownWindow(server, mainWindowName);
     ASSERT_FALSE(mainWindow.isEmpty());
+    ASSERT_TRUE(activeWindowBecomes(server, mainWindow)) << "Welcome comes forward first";
 
     // A copy made in another window, in front (Kestrova's own copies are
     // not kept).
@@ -165,6 +174,7 @@ TEST(ShelfWindowsProcessTest, WelcomesOpenTheShelfOpensItOverTheWindowThatComesF
     ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
     const QString mainWindow = shownWindow(server, mainWindowName);
     ASSERT_FALSE(mainWindow.isEmpty());
+    ASSERT_TRUE(activeWindowBecomes(server, mainWindow)) << "Welcome comes forward first";
 
     // Copied in another window, in front; then back to Welcome.
     RunningProgram target(helper("paste_target"), {QStringLiteral("--read-clipboard")}, environment);

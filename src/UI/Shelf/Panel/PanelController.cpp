@@ -52,10 +52,15 @@ void PanelController::subscribe()
     m_cancellables << connect(&AppNotifications::shared(), &AppNotifications::kestrovaDidCopyItem, this,
                               [this](const ClipboardItem& item) { confirmCopy(item); });
     // A window of this program other than the shelf and its own (Settings,
-    // opened from the shelf) is put in front as another application's would
-    // be: the shelf, above every window, would cover it.
+    // opened from the shelf) takes the keyboard from the shelf: hidden as for
+    // another application, the shelf, above every window, would cover it.
+    // Only from the shelf: the focus of a window shown just before the shelf
+    // can arrive after the shelf has been shown.
     m_cancellables << connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (window && !m_eventMonitors->isShelfOrChild(window)) hide();
+        if (!window) return; // between two windows
+        const bool fromShelf = m_lastFocusWindow && m_eventMonitors->isShelfOrChild(m_lastFocusWindow);
+        m_lastFocusWindow = window;
+        if (fromShelf && !m_eventMonitors->isShelfOrChild(window)) hide();
     });
 }
 

@@ -29,6 +29,7 @@ class PasteOutcome;
 class PasteService;
 class PanelRootView;
 class QPropertyAnimation;
+class QWindow;
 class ShelfEventMonitors;
 
 // Owns the shelf: one frameless panel that slides up from below the bottom
@@ -208,5 +209,7 @@ class PanelController : public QObject {
     std::unique_ptr<ShelfEventMonitors> m_eventMonitors;
     // Present while a toggle waits for another window to come forward.
     QPointer<QObject> m_handOver;
+    // The last of this program's windows to have had the keyboard.
+    QPointer<QWindow> m_lastFocusWindow;
     QList<QMetaObject::Connection> m_cancellables;
 };
