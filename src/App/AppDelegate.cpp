@@ -269,11 +269,19 @@ void AppDelegate::createMainWindowController()
     };
     m_mainWindow = std::make_unique<MainWindowController>(std::move(platform));
     SettingsWindowController::installPages(*m_mainWindow);
-    // Orders the main window out, then shows or hides the shelf.
+    // Orders the main window out, then shows or hides the shelf: once the
+    // window manager has put another window in front when the main window
+    // was the active one.
     m_mainWindow->configure(m_store.get(), [self] {
         if (!self) return;
-        if (QWidget* window = self->m_mainWindow->window()) window->hide();
-        if (self->m_panel) self->m_panel->toggle();
+        QWidget* window = self->m_mainWindow->window();
+        const bool wasActive = window && window->isVisible() && window->isActiveWindow();
+        if (window) window->hide();
+        if (!self->m_panel) return;
+        if (wasActive)
+            self->m_panel->toggleAfterOwnWindowHides();
+        else
+            self->m_panel->toggle();
     });
 }
 

@@ -30,6 +30,12 @@ struct ApplicationInfo {
     QIcon icon; // null when none was found
 };
 
+// What one of this program's panels is to the desktop.
+enum class PanelRole {
+    shelf,       // a utility panel that takes the keyboard
+    notification // a card that takes neither keys nor clicks
+};
+
 // The desktop: which application is frontmost, bringing one forward, and
 // handing links to the system. Main thread only.
 class Workspace {
@@ -61,6 +67,14 @@ class Workspace {
     // the program puts it: the user can neither move, resize, maximise nor
     // minimise it (closing stays allowed). Call before the window is shown.
     virtual void keepInPlace(quint64 window) { Q_UNUSED(window); }
+    // Tells the desktop that one of this program's windows is a panel: no
+    // taskbar or pager entry, and the window type of its role. Call before
+    // every show: window managers forget the state of a window once hidden.
+    virtual void markAsPanel(quint64 window, PanelRole role)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(role);
+    }
 
     // The frontmost application is this one (same process, else same window).
     bool isActive(const RunningApplication& application);

@@ -178,8 +178,7 @@ TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)
     EXPECT_TRUE(kestrova->waitForLog(launched)) << "the main window opened: " << kestrova->output().toStdString();
     EXPECT_TRUE(windowIsMapped(server, programName));
 
-    // The hot key hides the shelf; shown again, it takes Ctrl+Q.
-    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
+    // Settings came forward and the shelf went; shown again, it takes Ctrl+Q.
     ASSERT_TRUE(waitUntil([&] { return !windowIsVisible(server, shelfName); }, 5000));
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
     ASSERT_TRUE(windowIsMapped(server, shelfName));

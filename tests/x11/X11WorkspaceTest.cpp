@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -183,6 +184,84 @@ TEST_F(X11WorkspaceTest, AWindowKeptInPlaceCannotBeMovedResizedOrMaximisedButCan
                                 "_NET_WM_ACTION_MAXIMIZE_VERT"})
         EXPECT_FALSE(actions.contains(refused)) << refused;
     EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE"));
+}
+
+// What taskbars and pagers read: a panel asks to be left out of both and
+// names its type first, on every show and whatever its flags become.
+TEST_F(X11WorkspaceTest, APanelIsLeftOutOfTheTaskbarAndThePagerAndKeepsItsType)
+{
+    XcbClient x;
+    const auto atoms = [&](xcb_window_t window, const char* property) {
+        const std::optional<QByteArray> value = x.property(window, x.atom(property), XCB_ATOM_ATOM);
+        QList<xcb_atom_t> list(value ? value->size() / 4 : 0);
+        if (value) std::memcpy(list.data(), value->constData(), size_t(list.size()) * 4);
+        return x.atomNames(list);
+    };
+    const auto leftOut = [&](xcb_window_t window) {
+        const QByteArrayList states = atoms(window, "_NET_WM_STATE");
+        return states.contains("_NET_WM_STATE_SKIP_TASKBAR") && states.contains("_NET_WM_STATE_SKIP_PAGER");
+    };
+    const auto firstType = [&](xcb_window_t window) { return atoms(window, "_NET_WM_WINDOW_TYPE").value(0); };
+    const auto managed = [&](xcb_window_t window) {
+        const std::optional<QByteArray> list = x.property(x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        if (!list) return false;
+        for (qsizetype i = 0; i + 4 <= list->size(); i += 4)
+            if (std::memcmp(list->constData() + i, &window, 4) == 0) return true;
+        return false;
+    };
+    // Once the server has handled what Qt sent so far.
+    const auto qtSync = [] {
+        xcb_connection_t* qt = XcbClient::qtConnection();
+        std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+    };
+
+    struct Case {
+        const char* name;
+        PanelRole role;
+        Qt::WindowFlags flags;
+        QByteArray type;
+    };
+    const Qt::WindowFlags panel = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    const Case cases[] = {
+        {"the shelf", PanelRole::shelf, panel, "_NET_WM_WINDOW_TYPE_UTILITY"},
+        {"the card", PanelRole::notification,
+         panel | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput,
+         "_NET_WM_WINDOW_TYPE_NOTIFICATION"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window(nullptr, c.flags);
+        window.resize(300, 100);
+        const auto id = xcb_window_t(window.winId());
+        for (int show = 1; show <= 2; ++show) {
+            SCOPED_TRACE(show);
+            workspace->markAsPanel(id, c.role);
+            window.show();
+            EXPECT_TRUE(waitUntil([&] { return leftOut(id); })) << atoms(id, "_NET_WM_STATE").join(' ').toStdString();
+            EXPECT_EQ(firstType(id), c.type);
+            // Qt writes the type again when the flags change.
+            window.windowHandle()->setFlag(Qt::WindowTransparentForInput,
+                                           !window.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+            qtSync();
+            EXPECT_EQ(firstType(id), c.type);
+            // Shown again only once the window manager has let it go, as
+            // the shelf is (the slide-down lasts longer): it clears the
+            // state of a window it lets go.
+            window.hide();
+            qtSync();
+            EXPECT_TRUE(waitUntil([&] { return !managed(id); }));
+        }
+    }
+
+    // A window already on screen: the window manager is asked.
+    QWidget shown(nullptr, panel);
+    shown.resize(300, 100);
+    shown.show();
+    const auto id = xcb_window_t(shown.winId());
+    ASSERT_TRUE(waitUntil([&] { return !atoms(id, "_NET_WM_STATE").isEmpty(); }));
+    ASSERT_FALSE(leftOut(id));
+    workspace->markAsPanel(id, PanelRole::shelf);
+    EXPECT_TRUE(waitUntil([&] { return leftOut(id); })) << atoms(id, "_NET_WM_STATE").join(' ').toStdString();
 }
 
 TEST_F(X11WorkspaceTest, KestrovaIsFrontmostOnlyWhileItsWindowIsShownAndActive)

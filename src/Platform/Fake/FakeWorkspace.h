@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <utility>
 
 // A workspace whose state tests set directly; it records every request.
 class FakeWorkspace final : public Workspace {
@@ -28,6 +29,7 @@ class FakeWorkspace final : public Workspace {
     QList<QUrl> openedURLs;
     QList<QUrl> settingsPanesRequested;
     QList<quint64> windowsKeptInPlace;
+    QList<std::pair<quint64, PanelRole>> windowsMarkedAsPanels;
 
     std::optional<RunningApplication> frontmostApplication() override { return frontmost; }
     bool activate(const RunningApplication& application) override;
@@ -45,4 +47,5 @@ class FakeWorkspace final : public Workspace {
     qint64 currentProcessIdentifier() const override { return ownProcessIdentifier; }
     bool isCompositing() override { return compositing; }
     void keepInPlace(quint64 window) override { windowsKeptInPlace.append(window); }
+    void markAsPanel(quint64 window, PanelRole role) override { windowsMarkedAsPanels.append({window, role}); }
 };

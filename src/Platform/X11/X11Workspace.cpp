@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
+#include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <qpa/qplatformwindow_p.h>
 
 namespace {
 const QString ownIdentifier = QStringLiteral("local.kestrova");
@@ -254,6 +257,62 @@ void X11Workspace::keepInPlace(quint64 window)
     xcb_connection_t* qt = XcbClient::qtConnection();
     xcb_connection_t* c = qt ? qt : m_x.connection();
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), motif, motif, 32, 5, hints);
+    xcb_flush(c);
+}
+
+void X11Workspace::markAsPanel(quint64 window, PanelRole role)
+{
+    if (!m_x.isConnected() || window == 0) return;
+    // The type goes through Qt, which writes the window's type again whenever
+    // its flags change (the card's do as the pointer crosses its link), from
+    // the window property its xcb plugin keeps for it: it is set too.
+    using QtXcbWindow = QNativeInterface::Private::QXcbWindow;
+    const QtXcbWindow::WindowTypes type =
+        role == PanelRole::notification ? QtXcbWindow::Notification : QtXcbWindow::Utility;
+    for (QWindow* qtWindow : QGuiApplication::allWindows()) {
+        if (!qtWindow->handle() || quint64(qtWindow->winId()) != window) continue;
+        qtWindow->setProperty("_q_xcb_wm_window_type", int(type));
+        if (auto* xcb = qtWindow->nativeInterface<QtXcbWindow>()) xcb->setWindowType(type);
+    }
+
+    // The state on Qt's connection, before the map Qt queues: Qt adds its
+    // own states to those it finds there.
+    xcb_connection_t* qt = XcbClient::qtConnection();
+    xcb_connection_t* c = qt ? qt : m_x.connection();
+    const xcb_window_t id = xcb_window_t(window);
+    const xcb_atom_t state = m_x.atom("_NET_WM_STATE");
+    const xcb_atom_t skipped[] = {m_x.atom("_NET_WM_STATE_SKIP_TASKBAR"), m_x.atom("_NET_WM_STATE_SKIP_PAGER")};
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    if (!attributes) return;
+    if (attributes->map_state != XCB_MAP_STATE_UNMAPPED && !attributes->override_redirect &&
+        m_x.property(m_x.root(), m_x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)) {
+        // On screen the window manager owns the state: it is asked.
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = state;
+        event.data.data32[0] = 1; // add
+        event.data.data32[1] = skipped[0];
+        event.data.data32[2] = skipped[1];
+        event.data.data32[3] = 1; // from an application
+        xcb_send_event(c, 0, m_x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+        return;
+    }
+    XcbPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr));
+    QList<xcb_atom_t> atoms;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        atoms = QList<xcb_atom_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    for (const xcb_atom_t atom : skipped)
+        if (!atoms.contains(atom)) atoms.append(atom);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, quint32(atoms.size()),
+                        atoms.constData());
     xcb_flush(c);
 }
 

@@ -26,6 +26,9 @@ class X11Workspace final : public Workspace {
     bool isCompositing() override;
     // Motif window-manager hints: no decorations, close as the only function.
     void keepInPlace(quint64 window) override;
+    // _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER, and the window type
+    // _NET_WM_WINDOW_TYPE_UTILITY (the shelf) or _NOTIFICATION (the card).
+    void markAsPanel(quint64 window, PanelRole role) override;
 
     // The application of one top-level window.
     RunningApplication applicationForWindow(xcb_window_t window);

@@ -134,6 +134,7 @@ void CopyHUDController::show(const CopyConfirmation& confirmation, const QRect& 
         panel.setContentView(view);
         panel.setWindowOpacity(0);
         panel.setGeometry(reduceMotion ? frame : frame.translated(0, riseDistance));
+        if (m_environment.markAsPanel) m_environment.markAsPanel(quint64(panel.winId()));
         panel.show();
     }
     animate(1.0, frame, fadeInMs, true);

@@ -42,6 +42,9 @@ class CopyHUDController : public QObject {
         std::function<bool()> reduceMotion = [] { return false; };
         // A compositing manager draws the screen: the card can be translucent.
         std::function<bool()> compositing = [] { return false; };
+        // Tells the desktop that the card's window, about to show, is a
+        // notification panel, out of the taskbar and the pager.
+        std::function<void(quint64 window)> markAsPanel = {};
 
         static QPoint defaultPointer();
     };

@@ -11,8 +11,10 @@
 #include "UI/Shelf/Panel/PanelRootView.h"
 #include "UI/Shelf/Panel/ShelfEventMonitors.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QWindow>
 
 PanelController::PanelController(HistoryStore& store, AppSettings& settings, Platform platform, QObject* parent)
     : QObject(parent), m_store(store), m_settings(settings), m_platform(std::move(platform)),
@@ -49,6 +51,17 @@ void PanelController::subscribe()
                               });
     m_cancellables << connect(&AppNotifications::shared(), &AppNotifications::kestrovaDidCopyItem, this,
                               [this](const ClipboardItem& item) { confirmCopy(item); });
+    // A window of this program other than the shelf and its own (Settings,
+    // opened from the shelf) takes the keyboard from the shelf: hidden as for
+    // another application, the shelf, above every window, would cover it.
+    // Only from the shelf: the focus of a window shown just before the shelf
+    // can arrive after the shelf has been shown.
+    m_cancellables << connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!window) return; // between two windows
+        const bool fromShelf = m_lastFocusWindow && m_eventMonitors->isShelfOrChild(m_lastFocusWindow);
+        m_lastFocusWindow = window;
+        if (fromShelf && !m_eventMonitors->isShelfOrChild(window)) hide();
+    });
 }
 
 void PanelController::setPreviewShown(bool shown)
@@ -167,6 +180,8 @@ void PanelController::show()
         m_platform.workspace.keepInPlace(window);
         m_windowKeptInPlace = window;
     }
+    // A panel, not a window of its own in the taskbar and the pager.
+    if (!panel.isVisible()) m_platform.workspace.markAsPanel(quint64(panel.winId()), PanelRole::shelf);
     panel.show();
     panel.raise();
     panel.activateWindow();
@@ -220,6 +235,30 @@ void PanelController::toggle()
         hide();
     else
         show();
+}
+
+void PanelController::toggleAfterOwnWindowHides()
+{
+    // A second request restarts the wait.
+    delete m_handOver;
+    auto* handOver = new QObject(this);
+    m_handOver = handOver;
+    auto finish = [this, handOver] {
+        if (m_handOver != handOver) return;
+        m_handOver = nullptr;
+        handOver->deleteLater();
+        toggle();
+    };
+    // Only an announced activation counts: the focus can move before the
+    // window manager names the new active window, and its announcement would
+    // then hide the shelf. The hiding of the shelf on that announcement runs
+    // first (it was subscribed first) and finds nothing to hide.
+    const qint64 own = m_platform.workspace.currentProcessIdentifier();
+    connect(&m_platform.workspaceNotifications, &WorkspaceNotificationCenter::didActivateApplication, handOver,
+            [finish, own](const RunningApplication& application) {
+                if (application.processIdentifier != own) finish();
+            });
+    m_platform.scheduler.schedule(handOverFromOwnWindowMs, handOver, finish);
 }
 
 void PanelController::toggleFromStatusItem()

@@ -29,6 +29,7 @@ class PasteOutcome;
 class PasteService;
 class PanelRootView;
 class QPropertyAnimation;
+class QWindow;
 class ShelfEventMonitors;
 
 // Owns the shelf: one frameless panel that slides up from below the bottom
@@ -75,9 +76,12 @@ class PanelController : public QObject {
     static constexpr int pasteHandOverMs = 150;
     // From the paste to its confirmation card.
     static constexpr int confirmationDelayMs = 120;
+    // From ordering out this program's active window to the toggle, at most.
+    static constexpr int handOverFromOwnWindowMs = 500;
 
-    // Subscribes to the panel-height setting, the store's selection and the
-    // activation of other applications. Store and settings must outlive it.
+    // Subscribes to the panel-height setting, the store's selection, the
+    // activation of other applications and of this program's other windows.
+    // Store and settings must outlive it.
     PanelController(HistoryStore& store, AppSettings& settings, Platform platform, QObject* parent = nullptr);
     ~PanelController() override;
 
@@ -114,6 +118,12 @@ class PanelController : public QObject {
     // The hot key and the open-shelf action: hide a visible shelf that is
     // not hiding, else show it (also back up during a slide-down).
     void toggle();
+    // The open-shelf action of this program's active window, which has just
+    // been ordered out: the window manager puts another window in front,
+    // and that activation would hide a shelf shown at once. The toggle waits
+    // for it (the window the shelf then opens over and pastes into), at
+    // most handOverFromOwnWindowMs when no other window comes forward.
+    void toggleAfterOwnWindowHides();
     // The status item's click: hides a visible or hiding shelf; shows it
     // unless an outside click hid it less than 0.4 s ago.
     void toggleFromStatusItem();
@@ -201,5 +211,9 @@ class PanelController : public QObject {
     bool m_pasteInFlight = false;
     std::unique_ptr<CopyHUDController> m_copyHUD;
     std::unique_ptr<ShelfEventMonitors> m_eventMonitors;
+    // Present while a toggle waits for another window to come forward.
+    QPointer<QObject> m_handOver;
+    // The last of this program's windows to have had the keyboard.
+    QPointer<QWindow> m_lastFocusWindow;
     QList<QMetaObject::Connection> m_cancellables;
 };

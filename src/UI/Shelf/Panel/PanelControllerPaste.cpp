@@ -179,6 +179,9 @@ CopyHUDController& PanelController::copyHUD()
     if (!m_copyHUD) {
         CopyHUDController::Environment environment{m_platform.announcer, m_platform.appIcon};
         environment.compositing = [&workspace = m_platform.workspace] { return workspace.isCompositing(); };
+        environment.markAsPanel = [&workspace = m_platform.workspace](quint64 window) {
+            workspace.markAsPanel(window, PanelRole::notification);
+        };
         m_copyHUD = std::make_unique<CopyHUDController>(m_platform.openDirectPasteHelp, std::move(environment));
     }
     return *m_copyHUD;

@@ -35,13 +35,14 @@ class ShelfEventMonitors : public QObject {
     // A mouse press in that window of this program, or (window null)
     // anywhere outside it, with the pointer there.
     void handleMouseDown(const QWindow* window, QPoint pointer);
+    // The shelf's window, or one that has it as transient parent or parent
+    // (the pinboard editor, menus, alerts).
+    bool isShelfOrChild(const QWindow* window) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    bool isShelfOrChild(const QWindow* window) const;
-
     PanelController& m_controller;
     GlobalMouseMonitor* m_globalMouse;
     StatusItemFrame m_statusItemFrame;
