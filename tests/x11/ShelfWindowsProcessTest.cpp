@@ -123,7 +123,11 @@ TEST(ShelfWindowsProcessTest, TheShelfAndTheCardAreLeftOutOfTheTaskbarAndThePage
                          {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
                          environment);
     owner.feed("copied for the card");
-    ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, QStringLiteral("copied for the card")) > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, QStringLiteral("copied for the card")) > 0; }, 10000))
+        << "active window "
+        << outputOn(server, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toStdString()
+        << ", main window " << mainWindow.toStdString() << "\n"
+        << (kestrova.output() + QString::fromUtf8(kestrova.process().readAll())).toStdString();
 
     // Twice: the window manager forgets a window's state when it is hidden.
     for (int opening = 1; opening <= 2; ++opening) {
