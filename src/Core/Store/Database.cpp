@@ -3,6 +3,7 @@
 
 #include "Core/Log.h"
 #include "Core/Models/UuidText.h"
+#include "Core/Store/ItemIds.h"
 #include "Core/Store/ItemRow.h"
 #include "Core/Store/PrivateDirectory.h"
 #include "Core/Store/Statement.h"
@@ -51,15 +52,6 @@ constexpr qsizetype kDeleteChunk = 400;
 void refuseAbridged(const ClipboardItem& item)
 {
     if (item.abridged) throw DatabaseError::abridgedItem(UuidText::format(item.id));
-}
-
-QList<QUuid> idsOf(const QList<ClipboardItem>& items)
-{
-    QList<QUuid> ids;
-    ids.reserve(items.size());
-    for (const ClipboardItem& item : items)
-        ids.append(item.id);
-    return ids;
 }
 
 } // namespace

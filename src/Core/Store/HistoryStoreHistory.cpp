@@ -6,19 +6,11 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
+#include "Core/Store/ItemIds.h"
 
 #include <algorithm>
 
 namespace {
-
-QList<QUuid> idsOf(const QList<ClipboardItem>& items)
-{
-    QList<QUuid> ids;
-    ids.reserve(items.size());
-    for (const ClipboardItem& item : items)
-        ids.append(item.id);
-    return ids;
-}
 
 QSet<QUuid> idSetOf(const QList<ClipboardItem>& items)
 {

@@ -9,21 +9,13 @@
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
 #include "Core/Store/ImageStorage.h"
+#include "Core/Store/ItemIds.h"
 
 #include <algorithm>
 
 namespace {
 // At quit nothing else waits for the main thread.
 constexpr int kQuitBusyTimeoutMs = 2000;
-
-QList<QUuid> idsOf(const QList<ClipboardItem>& items)
-{
-    QList<QUuid> ids;
-    ids.reserve(items.size());
-    for (const ClipboardItem& item : items)
-        ids.append(item.id);
-    return ids;
-}
 } // namespace
 
 HistoryStore::~HistoryStore()
