@@ -3,6 +3,7 @@
 // xdotool (button down, moves, button up), the results read from the
 // database the program writes.
 #include "support/AccessibilityBus.h"
+#include "support/AccessibleLaunch.h"
 #include "support/ImageBytes.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
@@ -61,13 +62,7 @@ class PinboardProcessTest : public ::testing::Test {
         home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
         launch();
     }
-    void launch()
-    {
-        QProcessEnvironment accessibility;
-        bus.addTo(accessibility);
-        kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
-        ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
-    }
+    void launch() { AccessibleLaunch::start(kestrova, home, server, bus, started); }
 
     QProcessEnvironment environment() const { return home.environment(server.displayName()); }
     bool xdotool(const QStringList& arguments) const { return server.xdotool(arguments); }
@@ -222,7 +217,7 @@ TEST_F(PinboardProcessTest, CardsDroppedOnTheAddButtonAndOnATabMakeAPinboardThat
     // Killed at once, the next launch has the pinboard and both copies.
     ::kill(pid_t(kestrova->process().processId()), SIGKILL);
     kestrova->waitForExit();
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_EQ(textsOn(QStringLiteral("Project X")).size(), 2);
     ASSERT_TRUE(openShelf());
     EXPECT_TRUE(bus.find(any, QStringLiteral("Project X pinboard")).has_value());
