@@ -34,8 +34,9 @@ struct ServerWindow {
 
 // Waits in a running event loop, as the program does: a loop that only
 // polls hands timers to the dispatcher's idle queue, which slows the slide
-// timer down many times over.
-bool waitInEventLoop(const std::function<bool()>& condition, int timeoutMs = 5000)
+// timer down many times over. Generous: the window manager of a loaded
+// machine can take seconds to answer.
+bool waitInEventLoop(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     QEventLoop loop;
     QTimer poll;
