@@ -76,6 +76,14 @@ class PinboardProcessTest : public ::testing::Test {
             .trimmed();
     }
 
+    QString activeWindow() const
+    {
+        return QString::fromUtf8(X11TestSupport::run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, {},
+                                                     5000, environment())
+                                     .output)
+            .trimmed();
+    }
+
     QStringList pinboardNames() const { return column(home, "SELECT name FROM pinboards ORDER BY sort_order"); }
     QStringList textsOn(const QString& pinboard) const
     {
@@ -161,20 +169,42 @@ class PinboardProcessTest : public ::testing::Test {
         QTest::qWait(150);
         return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
+    // The program's windows mapped now: the shelf, and a menu while it is open.
+    int programWindows() const
+    {
+        const QByteArray ids =
+            X11TestSupport::run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                 QString::number(kestrova->process().processId())},
+                                {}, 5000, environment())
+                .output;
+        return int(ids.count('\n'));
+    }
+    // A click that opens a menu, and the wait for its window.
+    bool openMenuOn(const QString& name, const QString& button)
+    {
+        const int before = programWindows();
+        return clickOn(name, {}, button) && waitUntil([&] { return programWindows() > before; }, 10000);
+    }
     // Menus are popups, which screen readers reach by the keyboard: the
     // entry `position` down from the top (separators are skipped).
     bool chooseFromMenu(int position)
     {
-        QTest::qWait(300);
         for (int i = 0; i < position; ++i)
             if (!xdotool({QStringLiteral("key"), QStringLiteral("Down")})) return false;
         return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
     bool typeIntoEditor(const QString& text)
     {
-        if (!waitUntil([&] { return !visibleWindow(QStringLiteral("^Kestrova Pinboard Editor$")).isEmpty(); }))
+        // Its field has the keyboard once the window is the active one.
+        QString editor;
+        if (!waitUntil(
+                [&] {
+                    editor = visibleWindow(QStringLiteral("^Kestrova Pinboard Editor$"));
+                    return !editor.isEmpty() && activeWindow() == editor;
+                },
+                10000))
             return false;
-        QTest::qWait(200);
         return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}) &&
                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -234,7 +264,7 @@ TEST_F(PinboardProcessTest, TheTabMenuRenamesAndDeletesAndClearingTheHistoryAsks
     ASSERT_TRUE(waitUntil([&] { return textsOn(QStringLiteral("Notes")).size() == 1; }));
 
     // Rename through the tab's menu.
-    ASSERT_TRUE(clickOn(QStringLiteral("Notes pinboard"), {}, QStringLiteral("3")));
+    ASSERT_TRUE(openMenuOn(QStringLiteral("Notes pinboard"), QStringLiteral("3")));
     ASSERT_TRUE(chooseFromMenu(1));
     ASSERT_TRUE(typeIntoEditor(QStringLiteral("Replies")));
     ASSERT_TRUE(waitUntil([&] { return pinboardNames() == QStringList{QStringLiteral("Replies")}; }))
@@ -242,7 +272,7 @@ TEST_F(PinboardProcessTest, TheTabMenuRenamesAndDeletesAndClearingTheHistoryAsks
 
     // Clear history: nothing before the answer, then only the history goes.
     ASSERT_TRUE(clickOn(QStringLiteral("Clipboard tab")));
-    ASSERT_TRUE(clickOn(QStringLiteral("More actions")));
+    ASSERT_TRUE(openMenuOn(QStringLiteral("More actions"), QStringLiteral("1")));
     ASSERT_TRUE(chooseFromMenu(1));
     const std::optional<QRect> clear = bus.find(QStringLiteral("push button"), QStringLiteral("Clear History"));
     ASSERT_TRUE(clear) << kestrova->output().toStdString();
@@ -253,7 +283,7 @@ TEST_F(PinboardProcessTest, TheTabMenuRenamesAndDeletesAndClearingTheHistoryAsks
     EXPECT_TRUE(cardCountIs(0)) << "the Clipboard tab is empty";
 
     // Delete through the tab's menu, after its alert.
-    ASSERT_TRUE(clickOn(QStringLiteral("Replies pinboard"), {}, QStringLiteral("3")));
+    ASSERT_TRUE(openMenuOn(QStringLiteral("Replies pinboard"), QStringLiteral("3")));
     ASSERT_TRUE(chooseFromMenu(2));
     ASSERT_TRUE(bus.find(QStringLiteral("push button"), QStringLiteral("Delete")).has_value())
         << bus.dump().toStdString();
