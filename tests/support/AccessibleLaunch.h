@@ -11,9 +11,6 @@
 
 namespace AccessibleLaunch {
 
-// Generous: a sanitizer build on a loaded machine takes many seconds to come up.
-inline constexpr int readyTimeoutMs = 30000;
-
 // Fatal failures return from here only: call it under ASSERT_NO_FATAL_FAILURE.
 inline void start(std::unique_ptr<KestrovaProcess>& kestrova, const KestrovaHome& home, const PrivateXServer& server,
                   const AccessibilityBus& bus, const QString& ready)
@@ -23,7 +20,7 @@ inline void start(std::unique_ptr<KestrovaProcess>& kestrova, const KestrovaHome
     QProcessEnvironment accessibility;
     bus.addTo(accessibility);
     kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
-    ASSERT_TRUE(kestrova->waitForLog(ready, readyTimeoutMs)) << kestrova->output().toStdString();
+    ASSERT_TRUE(kestrova->waitForLog(ready)) << kestrova->output().toStdString();
 }
 
 } // namespace AccessibleLaunch
