@@ -68,6 +68,14 @@ database=$XDG_DATA_HOME/Kestrova/kestrova.sqlite3
 copied() { [ "$(sqlite3 -readonly "$database" "SELECT count(*) FROM items WHERE rtrim(plain_text, char(10)) = 'some text'")" = 1 ]; }
 wait_for 20 copied || fail "the hint's copy is not in the history"
 
+# The server is marked: once it is stopped, another test's server may take
+# the same display number at once on a busy machine.
+mark="kestrova-run-test-$$"
+DISPLAY=$display xprop -root -f KESTROVA_RUN_TEST 8s -set KESTROVA_RUN_TEST "$mark" ||
+  fail "could not mark the display $display"
+marked() { DISPLAY=$display xprop -root KESTROVA_RUN_TEST 2>/dev/null | grep -q "\"$mark\""; }
+marked || fail "the mark on $display cannot be read back"
+
 printf '\003' >&7
 wait "$run"
 code=$?
@@ -75,7 +83,7 @@ code=$?
 for complaint in "X11 connection broke" "fatal IO error" "Error"; do
   ! grep -q "$complaint" "$log" || fail "Ctrl-C printed \"$complaint\": $(cat "$log")"
 done
-[ -n "$display" ] && DISPLAY=$display xdpyinfo >/dev/null 2>&1 && fail "the display $display is still there"
+[ -n "$display" ] && marked && fail "the display $display is still there"
 
 [ "$status" -eq 0 ] && echo "make run checks passed"
 exit "$status"

@@ -8,6 +8,7 @@
 #include "Platform/Fake/FakeWorkspace.h"
 #include "Platform/Fake/MemoryPasteboard.h"
 #include "Platform/Fake/MemoryUserDefaults.h"
+#include "support/ImageBytes.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
@@ -19,15 +20,6 @@
 #include <utility>
 
 namespace MonitorTesting {
-
-inline QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 inline QImage filled(int width, int height, QColor color = QColor(200, 10, 30))
 {

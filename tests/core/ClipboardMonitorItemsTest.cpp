@@ -41,7 +41,7 @@ ClipboardItem withCaptureFields(ClipboardItem expected, const ClipboardItem& act
 
 TEST(ClipboardMonitorItemsTest, Precedence)
 {
-    const QByteArray png = pngBytes(filled(4, 3));
+    const QByteArray png = TestImages::png(filled(4, 3));
     const QByteArray color = PasteboardCodec::encodeColor(QColor(255, 128, 0));
     const QByteArray rtf = "{\\rtf1 rich}";
     const QByteArray html = "<b>rich</b>";

@@ -200,7 +200,7 @@ TEST(ClipboardMonitorTest, CopiesWhoseReadsRanOutOfTimeAreDroppedWithALogLine)
     Harness h;
     h.pasteboard.setReadTimesOut(true);
     EXPECT_TRUE(h.capture({text(QStringLiteral("the first half"))}).isEmpty());
-    EXPECT_TRUE(h.capture({item({{PasteboardType::png(), pngBytes(filled(3, 3))}})}).isEmpty());
+    EXPECT_TRUE(h.capture({item({{PasteboardType::png(), TestImages::png(filled(3, 3))}})}).isEmpty());
     const QString line = QStringLiteral("Kestrova: the clipboard owner did not answer in time; copy skipped");
     EXPECT_EQ(log.lines(), (QStringList{line, line}));
 
@@ -305,7 +305,7 @@ TEST(ClipboardMonitorTest, ImageIsWrittenOffTheMainThreadAndKeepsThePollTime)
 {
     Harness h;
     const double pollTime = h.clock.now();
-    h.copy(item({{PasteboardType::png(), pngBytes(filled(1200, 601))}}));
+    h.copy(item({{PasteboardType::png(), TestImages::png(filled(1200, 601))}}));
     // Not delivered from inside the poll: the image thread writes it first.
     EXPECT_TRUE(h.delivered.isEmpty());
     h.clock.advance(30);
@@ -408,7 +408,7 @@ TEST(ClipboardMonitorTest, ImagesAreDeliveredInPollOrder)
 {
     Harness h;
     for (int i = 0; i < 3; ++i) {
-        h.copy(item({{PasteboardType::png(), pngBytes(filled(40 + i, 30))}}));
+        h.copy(item({{PasteboardType::png(), TestImages::png(filled(40 + i, 30))}}));
         h.clock.advance(1);
     }
     ClipboardMonitor::waitForImageWork();
@@ -423,14 +423,15 @@ TEST(ClipboardMonitorTest, ImageThatCannotBeSavedIsDroppedWithOneLogLine)
 {
     // A truncated PNG announces its size but does not decode; a folder that
     // cannot be created refuses a good one.
-    QByteArray truncated = pngBytes(filled(40, 30));
+    QByteArray truncated = TestImages::png(filled(40, 30));
     truncated.chop(truncated.size() / 2);
     struct Case {
         const char* name;
         QByteArray png;
         bool folderUnusable;
     };
-    const Case cases[] = {{"undecodable", truncated, false}, {"unwritable folder", pngBytes(filled(40, 30)), true}};
+    const Case cases[] = {{"undecodable", truncated, false},
+                          {"unwritable folder", TestImages::png(filled(40, 30)), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
@@ -454,7 +455,7 @@ TEST(ClipboardMonitorTest, ImageThatCannotBeSavedIsDroppedWithOneLogLine)
 
 TEST(ClipboardMonitorTest, ImageInFlightOutlivesTheMonitorButNotItsReceiver)
 {
-    const PasteboardItem png = item({{PasteboardType::png(), pngBytes(filled(40, 30))}});
+    const PasteboardItem png = item({{PasteboardType::png(), TestImages::png(filled(40, 30))}});
     {
         Harness h;
         h.copy(png);
@@ -485,7 +486,7 @@ TEST(ClipboardMonitorTest, ImageInFlightOutlivesTheMonitorButNotItsReceiver)
 TEST(ClipboardMonitorTest, QuitDropsQueuedImagesStopsTheRunningOneAndLeavesOnlyTheFilesOfDeliveredOnes)
 {
     Harness h;
-    const PasteboardItem large = item({{PasteboardType::png(), pngBytes(filled(1200, 601))}});
+    const PasteboardItem large = item({{PasteboardType::png(), TestImages::png(filled(1200, 601))}});
     h.copy(large);
     BlockingImageJob running; // stands for an image the thread is busy with
     ImageCaptureQueue::submit(running.job());

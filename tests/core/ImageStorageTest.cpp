@@ -1,10 +1,10 @@
 #include "Core/Store/ImageStorage.h"
 #include "Core/Models/UuidText.h"
 #include "support/FlatPng.h"
+#include "support/ImageBytes.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,15 +21,6 @@ QImage filled(int width, int height, QColor color)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(color);
     return image;
-}
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
 }
 
 void writeFile(const QString& path, const QByteArray& data)
@@ -55,7 +46,7 @@ mode_t modeOf(const QString& path)
 // from the header alone.
 QByteArray pngClaiming(quint32 width, quint32 height)
 {
-    QByteArray data = pngBytes(filled(1, 1, Qt::black));
+    QByteArray data = TestImages::png(filled(1, 1, Qt::black));
     // Signature (8), IHDR length (4) and type (4), then width and height.
     qToBigEndian(width, data.data() + 16);
     qToBigEndian(height, data.data() + 20);
@@ -205,13 +196,13 @@ TEST_F(ImageStorageTest, ThumbnailFallsBackToTheFullSizeFile)
     const QString full = UuidText::format(id) + QStringLiteral(".png");
     const QString thumb = UuidText::format(id) + QStringLiteral("-thumb.png");
     ASSERT_TRUE(QDir().mkpath(folder));
-    writeFile(path(full), pngBytes(filled(40, 30, Qt::green)));
+    writeFile(path(full), TestImages::png(filled(40, 30, Qt::green)));
 
     const auto fallback = ImageStorage::loadThumbnail(thumb, folder);
     ASSERT_TRUE(fallback.has_value());
     EXPECT_EQ(fallback->size(), QSize(40, 30));
 
-    writeFile(path(thumb), pngBytes(filled(4, 3, Qt::green)));
+    writeFile(path(thumb), TestImages::png(filled(4, 3, Qt::green)));
     EXPECT_EQ(ImageStorage::loadThumbnail(thumb, folder)->size(), QSize(4, 3));
 
     EXPECT_EQ(ImageStorage::loadThumbnail(QStringLiteral("MISSING.png"), folder), std::nullopt);
@@ -224,7 +215,7 @@ TEST_F(ImageStorageTest, ThumbnailFallsBackToTheFullSizeFile)
 
 TEST_F(ImageStorageTest, NamesFromTheDatabaseAreJoinedOnlyWhenPlain)
 {
-    writeFile(temp.filePath(QStringLiteral("secret.png")), pngBytes(filled(2, 2, Qt::red)));
+    writeFile(temp.filePath(QStringLiteral("secret.png")), TestImages::png(filled(2, 2, Qt::red)));
     for (const QString& name : {QStringLiteral("../secret.png"), QStringLiteral("a/b.png"), QStringLiteral("."),
                                 QStringLiteral(".."), QStringLiteral("/etc/passwd")}) {
         SCOPED_TRACE(name.toStdString());
@@ -243,7 +234,7 @@ TEST_F(ImageStorageTest, NamesFromTheDatabaseAreJoinedOnlyWhenPlain)
 TEST_F(ImageStorageTest, CorruptTruncatedOrEnormousFilesAreRefusedWithALogLine)
 {
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QByteArray good = pngBytes(filled(300, 200, Qt::red));
+    const QByteArray good = TestImages::png(filled(300, 200, Qt::red));
     const std::pair<QString, QByteArray> files[] = {
         {QStringLiteral("corrupt.png"), QByteArray("\x89PNG\r\n\x1a\n") + "this is not an image at all"},
         {QStringLiteral("truncated.png"), good.left(good.size() / 2)},
@@ -287,7 +278,7 @@ TEST_F(ImageStorageTest, ImagesAreBoundByDecodedBytesAndReadOnlyByTheirOwnDecode
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" "
                            "height=\"20\"/></svg>";
     EXPECT_EQ(ImageStorage::readImage(svg, QStringLiteral("clipboard"), "png"), std::nullopt);
-    EXPECT_EQ(ImageStorage::readImage(pngBytes(filled(3, 2, Qt::red)), QStringLiteral("clipboard"), "gif"),
+    EXPECT_EQ(ImageStorage::readImage(TestImages::png(filled(3, 2, Qt::red)), QStringLiteral("clipboard"), "gif"),
               std::nullopt);
     ASSERT_TRUE(QDir().mkpath(folder));
     writeFile(path(QStringLiteral("drawing.png")), svg);
@@ -351,11 +342,11 @@ TEST_F(ImageStorageTest, AStopRequestedEndsReadingAndSavingQuietlyWithNothingLef
     std::stop_source quit;
     quit.request_stop();
     LogCapture log;
-    EXPECT_FALSE(ImageStorage::readImage(pngBytes(filled(1200, 601, Qt::blue)), QStringLiteral("copy"), "png",
+    EXPECT_FALSE(ImageStorage::readImage(TestImages::png(filled(1200, 601, Qt::blue)), QStringLiteral("copy"), "png",
                                          quit.get_token()));
     EXPECT_FALSE(ImageStorage::saveImage({filled(1200, 601, Qt::blue)}, QUuid::createUuid(), folder, quit.get_token()));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
     // Without a stop the same work succeeds.
-    EXPECT_TRUE(ImageStorage::readImage(pngBytes(filled(1200, 601, Qt::blue)), QStringLiteral("copy")));
+    EXPECT_TRUE(ImageStorage::readImage(TestImages::png(filled(1200, 601, Qt::blue)), QStringLiteral("copy")));
 }

@@ -13,4 +13,8 @@ inline QByteArray encoded(const QImage& image, const char* format)
     image.save(&buffer, format);
     return bytes;
 }
+inline QByteArray png(const QImage& image)
+{
+    return encoded(image, "PNG");
+}
 } // namespace TestImages

@@ -14,10 +14,10 @@
 #include "UI/MainWindow/Settings/ExcludedAppResolver.h"
 #include "UI/MainWindow/Settings/PrivacySettingsTab.h"
 #include "X11TestSupport.h"
+#include "support/ImageBytes.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,15 +33,6 @@ using namespace X11TestSupport;
 namespace {
 
 const QString frontClass = QStringLiteral("KestrovaCaptureTarget");
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A picture with a gradient, so that the stored PNG can be checked pixel by pixel.
 QImage gradient(int width, int height)
@@ -215,7 +206,7 @@ TEST_F(ClipboardMonitorX11Test, CopiesReachTheDatabaseAndTheImagesFolder)
     EXPECT_EQ(item->htmlString, html());
 
     const QImage picture = gradient(1500, 1000);
-    const QByteArray offered = pngBytes(picture);
+    const QByteArray offered = TestImages::png(picture);
     copyWithXclip(QStringLiteral("image/png"), offered);
     item = newest(++count);
     ASSERT_TRUE(item);

@@ -62,8 +62,12 @@ class KestrovaHome {
 };
 
 // One run of the program; its log (standard error) is read line by line.
+// The waits are generous: a sanitizer build on a busy machine can take many
+// seconds to start or to quit, and each wait ends as soon as it may.
 class KestrovaProcess {
   public:
+    static constexpr int generousMs = 30000;
+
     // `extra` adds to or replaces the home's variables.
     KestrovaProcess(const KestrovaHome& home, const QByteArray& display, const QProcessEnvironment& extra = {})
     {
@@ -87,7 +91,7 @@ class KestrovaProcess {
     }
 
     QProcess& process() { return m_process; }
-    bool waitForLog(const QString& line, int timeoutMs = 10000)
+    bool waitForLog(const QString& line, int timeoutMs = generousMs)
     {
         return X11TestSupport::waitUntil(
                    [&] {
@@ -98,7 +102,7 @@ class KestrovaProcess {
                m_output.contains(line);
     }
     // Waits for a line written after the last time earlier was.
-    bool waitForLogAfter(const QString& earlier, const QString& line, int timeoutMs = 10000)
+    bool waitForLogAfter(const QString& earlier, const QString& line, int timeoutMs = generousMs)
     {
         auto found = [&] { return m_output.lastIndexOf(line) > m_output.lastIndexOf(earlier); };
         return X11TestSupport::waitUntil(
@@ -110,7 +114,7 @@ class KestrovaProcess {
                found();
     }
     // Waits for the end; the exit code, or -1 when it crashed or hung.
-    int waitForExit(int timeoutMs = 10000)
+    int waitForExit(int timeoutMs = generousMs)
     {
         X11TestSupport::waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
         m_output += QString::fromUtf8(m_process.readAll());

@@ -3,6 +3,7 @@
 // names a thing of a Mac that a Linux user cannot find. Log lines are not
 // read here: they keep their wording.
 #include "support/AccessibilityBus.h"
+#include "support/AccessibleLaunch.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/LinuxWording.h"
@@ -62,13 +63,8 @@ struct Session {
     // Fatal failures return from here only: call it under ASSERT_NO_FATAL_FAILURE.
     void start(const QByteArray& settings, const QString& ready)
     {
-        ASSERT_TRUE(server.isRunning());
-        ASSERT_TRUE(bus.isRunning());
         if (!settings.isEmpty()) home.writeSettings(settings);
-        QProcessEnvironment accessibility;
-        bus.addTo(accessibility);
-        kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
-        ASSERT_TRUE(kestrova->waitForLog(ready, 20000)) << kestrova->output().toStdString();
+        AccessibleLaunch::start(kestrova, home, server, bus, ready);
     }
 
     // The texts once one of them holds the anchor (the page has come up).

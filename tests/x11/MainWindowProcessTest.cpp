@@ -1,6 +1,7 @@
 #include "Core/BuildInfo.h"
 #include "UI/MainWindow/About/AboutView.h"
 #include "support/AccessibilityBus.h"
+#include "support/AccessibleLaunch.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/X11TestSupport.h"
@@ -23,15 +24,7 @@ struct FirstLaunch {
     {
     }
     // Fatal failures return from here only: call it under ASSERT_NO_FATAL_FAILURE.
-    void start()
-    {
-        ASSERT_TRUE(server.isRunning());
-        ASSERT_TRUE(bus.isRunning());
-        QProcessEnvironment accessibility;
-        bus.addTo(accessibility);
-        kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
-        ASSERT_TRUE(kestrova->waitForLog(launched)) << kestrova->output().toStdString();
-    }
+    void start() { AccessibleLaunch::start(kestrova, home, server, bus, launched); }
     // The main window's place and size as the X server reports them.
     QString windowGeometry() const
     {

@@ -34,8 +34,9 @@ struct ServerWindow {
 
 // Waits in a running event loop, as the program does: a loop that only
 // polls hands timers to the dispatcher's idle queue, which slows the slide
-// timer down many times over.
-bool waitInEventLoop(const std::function<bool()>& condition, int timeoutMs = 5000)
+// timer down many times over. Generous: the window manager of a loaded
+// machine can take seconds to answer.
+bool waitInEventLoop(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     QEventLoop loop;
     QTimer poll;
@@ -73,6 +74,11 @@ TEST(PanelControllerX11Test, ShelfSlidesUpAlongTheScreenBottomAndAnotherApplicat
     MemoryUserDefaults defaults;
     AppSettings settings(defaults, nullptr, BuildInfo{});
     HistoryStore store(database, settings, root.path() + QStringLiteral("/Images"));
+    // Openbox leaves the active window property naming a window that is gone,
+    // and the server hands the same id to the next client: the target of an
+    // earlier test on this display would make this one's activation no change.
+    QProcess::execute(QStringLiteral("xprop"),
+                      {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("_NET_ACTIVE_WINDOW")});
     X11Workspace workspace;
     WorkspaceNotificationCenter notifications;
     X11ActivationObserver observer(workspace, notifications);

@@ -3,6 +3,7 @@
 // xdotool (button down, moves, button up), the results read from the
 // database the program writes.
 #include "support/AccessibilityBus.h"
+#include "support/AccessibleLaunch.h"
 #include "support/ImageBytes.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
@@ -61,13 +62,7 @@ class PinboardProcessTest : public ::testing::Test {
         home.writeSettings("[General]\ndidShowWelcome=true\nkestrova.hotkeyKeyCode=9\nkestrova.hotkeyModifiers=2304\n");
         launch();
     }
-    void launch()
-    {
-        QProcessEnvironment accessibility;
-        bus.addTo(accessibility);
-        kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
-        ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
-    }
+    void launch() { AccessibleLaunch::start(kestrova, home, server, bus, started); }
 
     QProcessEnvironment environment() const { return home.environment(server.displayName()); }
     bool xdotool(const QStringList& arguments) const { return server.xdotool(arguments); }
@@ -77,6 +72,14 @@ class PinboardProcessTest : public ::testing::Test {
                                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                       QStringLiteral("--name"), name},
                                                      {}, 5000, environment())
+                                     .output)
+            .trimmed();
+    }
+
+    QString activeWindow() const
+    {
+        return QString::fromUtf8(X11TestSupport::run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, {},
+                                                     5000, environment())
                                      .output)
             .trimmed();
     }
@@ -166,20 +169,42 @@ class PinboardProcessTest : public ::testing::Test {
         QTest::qWait(150);
         return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
+    // The program's windows mapped now: the shelf, and a menu while it is open.
+    int programWindows() const
+    {
+        const QByteArray ids =
+            X11TestSupport::run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                 QString::number(kestrova->process().processId())},
+                                {}, 5000, environment())
+                .output;
+        return int(ids.count('\n'));
+    }
+    // A click that opens a menu, and the wait for its window.
+    bool openMenuOn(const QString& name, const QString& button)
+    {
+        const int before = programWindows();
+        return clickOn(name, {}, button) && waitUntil([&] { return programWindows() > before; }, 10000);
+    }
     // Menus are popups, which screen readers reach by the keyboard: the
     // entry `position` down from the top (separators are skipped).
     bool chooseFromMenu(int position)
     {
-        QTest::qWait(300);
         for (int i = 0; i < position; ++i)
             if (!xdotool({QStringLiteral("key"), QStringLiteral("Down")})) return false;
         return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
     bool typeIntoEditor(const QString& text)
     {
-        if (!waitUntil([&] { return !visibleWindow(QStringLiteral("^Kestrova Pinboard Editor$")).isEmpty(); }))
+        // Its field has the keyboard once the window is the active one.
+        QString editor;
+        if (!waitUntil(
+                [&] {
+                    editor = visibleWindow(QStringLiteral("^Kestrova Pinboard Editor$"));
+                    return !editor.isEmpty() && activeWindow() == editor;
+                },
+                10000))
             return false;
-        QTest::qWait(200);
         return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}) &&
                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -222,7 +247,7 @@ TEST_F(PinboardProcessTest, CardsDroppedOnTheAddButtonAndOnATabMakeAPinboardThat
     // Killed at once, the next launch has the pinboard and both copies.
     ::kill(pid_t(kestrova->process().processId()), SIGKILL);
     kestrova->waitForExit();
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_EQ(textsOn(QStringLiteral("Project X")).size(), 2);
     ASSERT_TRUE(openShelf());
     EXPECT_TRUE(bus.find(any, QStringLiteral("Project X pinboard")).has_value());
@@ -239,7 +264,7 @@ TEST_F(PinboardProcessTest, TheTabMenuRenamesAndDeletesAndClearingTheHistoryAsks
     ASSERT_TRUE(waitUntil([&] { return textsOn(QStringLiteral("Notes")).size() == 1; }));
 
     // Rename through the tab's menu.
-    ASSERT_TRUE(clickOn(QStringLiteral("Notes pinboard"), {}, QStringLiteral("3")));
+    ASSERT_TRUE(openMenuOn(QStringLiteral("Notes pinboard"), QStringLiteral("3")));
     ASSERT_TRUE(chooseFromMenu(1));
     ASSERT_TRUE(typeIntoEditor(QStringLiteral("Replies")));
     ASSERT_TRUE(waitUntil([&] { return pinboardNames() == QStringList{QStringLiteral("Replies")}; }))
@@ -247,7 +272,7 @@ TEST_F(PinboardProcessTest, TheTabMenuRenamesAndDeletesAndClearingTheHistoryAsks
 
     // Clear history: nothing before the answer, then only the history goes.
     ASSERT_TRUE(clickOn(QStringLiteral("Clipboard tab")));
-    ASSERT_TRUE(clickOn(QStringLiteral("More actions")));
+    ASSERT_TRUE(openMenuOn(QStringLiteral("More actions"), QStringLiteral("1")));
     ASSERT_TRUE(chooseFromMenu(1));
     const std::optional<QRect> clear = bus.find(QStringLiteral("push button"), QStringLiteral("Clear History"));
     ASSERT_TRUE(clear) << kestrova->output().toStdString();
@@ -258,7 +283,7 @@ TEST_F(PinboardProcessTest, TheTabMenuRenamesAndDeletesAndClearingTheHistoryAsks
     EXPECT_TRUE(cardCountIs(0)) << "the Clipboard tab is empty";
 
     // Delete through the tab's menu, after its alert.
-    ASSERT_TRUE(clickOn(QStringLiteral("Replies pinboard"), {}, QStringLiteral("3")));
+    ASSERT_TRUE(openMenuOn(QStringLiteral("Replies pinboard"), QStringLiteral("3")));
     ASSERT_TRUE(chooseFromMenu(2));
     ASSERT_TRUE(bus.find(QStringLiteral("push button"), QStringLiteral("Delete")).has_value())
         << bus.dump().toStdString();

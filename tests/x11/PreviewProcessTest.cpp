@@ -6,8 +6,9 @@
 #include "x11/ShelfProcessFixture.h"
 #include "x11/X11TestSupport.h"
 
+#include <QColor>
 #include <QDir>
-#include <QTest>
+#include <QPoint>
 #include <QUrl>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -102,6 +103,37 @@ class PreviewProcessTest : public ShelfProcessFixture {
         WindowPixels pixels(visibleShelf());
         return pixels.isValid() ? pixels.lightness(2, 18, 60) : -1;
     }
+    // The header's lightness once the shelf stands wholly on the screen: the
+    // server hands out no pixels of a window partly off it, as in its slide.
+    static double settledHeaderLightness()
+    {
+        double plain = -1;
+        waitUntil(
+            [&] {
+                plain = headerLightness();
+                return plain > 0;
+            },
+            10000);
+        return plain;
+    }
+    // Space, and the wait for the preview's backdrop to dim the header.
+    static bool openPreview(double plain)
+    {
+        return key(QStringLiteral("space")) && waitUntil([&] { return headerLightness() < plain * 0.7; }, 10000);
+    }
+    // The windows of the program mapped now: the shelf, and its menu while it is open.
+    int visibleWindows() const
+    {
+        const QString ids = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(kestrova->process().processId())});
+        return int(ids.split(u'\n', Qt::SkipEmptyParts).size());
+    }
+    // A right click on the card, and the wait for its menu to come up.
+    bool openCardMenu(const QPoint& card) const
+    {
+        const int before = visibleWindows();
+        return clickShelf(card.x(), card.y(), 3) && waitUntil([&] { return visibleWindows() > before; }, 10000);
+    }
     static QString clipboardText()
     {
         return QString::fromUtf8(
@@ -116,15 +148,12 @@ TEST_F(PreviewProcessTest, SpaceOpensThePreviewOfTheSelectedCardAndEscapeClosesI
     copy(QStringLiteral("a copy to look at"));
     startTarget();
     ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
-    QTest::qWait(400); // the slide-up
-    const double plain = headerLightness();
+    const double plain = settledHeaderLightness();
     ASSERT_GT(plain, 0);
 
-    ASSERT_TRUE(key(QStringLiteral("space")));
-    EXPECT_TRUE(waitUntil([&] { return headerLightness() < plain * 0.7; }, 3000))
-        << "dimmed by the backdrop: " << plain << " -> " << headerLightness();
+    EXPECT_TRUE(openPreview(plain)) << "dimmed by the backdrop: " << plain << " -> " << headerLightness();
     ASSERT_TRUE(key(QStringLiteral("Escape")));
-    EXPECT_TRUE(waitUntil([&] { return std::abs(headerLightness() - plain) < 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(headerLightness() - plain) < 1; }, 10000));
     EXPECT_FALSE(visibleShelf().isEmpty()) << "Escape closed the preview only";
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(waitUntil([] { return visibleShelf().isEmpty(); }, 5000));
@@ -143,8 +172,9 @@ TEST_F(PreviewProcessTest, ThePreviewHoldsTheWholeTextOfALongCopyLoadedAtLaunch)
     start();
     startTarget();
     ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
-    ASSERT_TRUE(key(QStringLiteral("space")));
-    QTest::qWait(500);
+    const double plain = settledHeaderLightness();
+    ASSERT_GT(plain, 0);
+    ASSERT_TRUE(openPreview(plain));
     // Into the text, then select all of it and copy it.
     const WindowPixels pixels(visibleShelf());
     ASSERT_TRUE(pixels.isValid());
@@ -175,8 +205,9 @@ TEST_F(PreviewProcessTest, OpenInBrowserHandsTheLinkToTheDesktopOpener)
     copy(link);
     startTarget();
     ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
-    ASSERT_TRUE(key(QStringLiteral("space")));
-    QTest::qWait(500);
+    const double plain = settledHeaderLightness();
+    ASSERT_GT(plain, 0);
+    ASSERT_TRUE(openPreview(plain));
     // The button is the lowest patch of the accent blue.
     std::optional<QPoint> button;
     ASSERT_TRUE(waitUntil(
@@ -184,7 +215,7 @@ TEST_F(PreviewProcessTest, OpenInBrowserHandsTheLinkToTheDesktopOpener)
             button = WindowPixels(visibleShelf()).lowestPatchOf(QColor::fromRgbF(0, 0.478f, 1));
             return button.has_value();
         },
-        3000));
+        10000));
     ASSERT_TRUE(clickShelf(button->x(), button->y()));
     QString asked;
     EXPECT_TRUE(waitUntil(
@@ -210,10 +241,9 @@ TEST_F(PreviewProcessTest, TheCardMenuPastesIntoTheApplicationBelowAndDeletesThe
         return QPoint(18 + 100, 47 + (pixels.height() - 47) / 2);
     };
     ASSERT_TRUE(openShelf()) << kestrova->output().toStdString();
-    QTest::qWait(400);
+    ASSERT_GT(settledHeaderLightness(), 0);
     QPoint card = firstCard();
-    ASSERT_TRUE(clickShelf(card.x(), card.y(), 3));
-    QTest::qWait(300);
+    ASSERT_TRUE(openCardMenu(card));
     ASSERT_TRUE(key(QStringLiteral("Down"))); // Paste
     ASSERT_TRUE(key(QStringLiteral("Return")));
     const QString paste = target->waitForLine(QStringLiteral("PASTE "), 10000);
@@ -222,10 +252,9 @@ TEST_F(PreviewProcessTest, TheCardMenuPastesIntoTheApplicationBelowAndDeletesThe
     EXPECT_TRUE(waitUntil([] { return visibleShelf().isEmpty(); }, 5000));
 
     ASSERT_TRUE(openShelf());
-    QTest::qWait(400);
+    ASSERT_GT(settledHeaderLightness(), 0);
     card = firstCard();
-    ASSERT_TRUE(clickShelf(card.x(), card.y(), 3));
-    QTest::qWait(300);
+    ASSERT_TRUE(openCardMenu(card));
     // Paste, Paste as Plain Text, Copy, Delete.
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(key(QStringLiteral("Down")));

@@ -2,6 +2,7 @@
 #include "Core/Store/Database.h"
 #include "Platform/X11/X11HotkeyBackend.h"
 #include "support/AccessibilityBus.h"
+#include "support/AccessibleLaunch.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/X11TestSupport.h"
@@ -57,10 +58,7 @@ class SettingsProcessTest : public ::testing::Test {
     // Settings from its menu.
     void openSettings()
     {
-        QProcessEnvironment accessibility;
-        bus.addTo(accessibility);
-        kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
-        ASSERT_TRUE(kestrova->waitForLog(launched)) << kestrova->output().toStdString();
+        ASSERT_NO_FATAL_FAILURE(AccessibleLaunch::start(kestrova, home, server, bus, launched));
         ASSERT_TRUE(pressInMainWindow(server, QStringLiteral("ctrl+comma")));
         ASSERT_TRUE(bus.find(QStringLiteral("push button"), QStringLiteral("Open Kestrova")))
             << bus.dump().toStdString() << kestrova->output().toStdString();

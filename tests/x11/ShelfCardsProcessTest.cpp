@@ -12,6 +12,7 @@
 #include "UI/Shelf/Panel/PanelRootView.h"
 #include "UI/Shelf/Style/Theme.h"
 #include "support/AccessibilityBus.h"
+#include "support/AccessibleLaunch.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/X11TestSupport.h"
@@ -142,10 +143,7 @@ class ShelfCardsProcessTest : public ::testing::Test {
         const QString targetWindow = ready.section(u' ', 1, 1);
         ASSERT_TRUE(waitUntil([&] { return activeWindow() == targetWindow; }, 10000));
 
-        QProcessEnvironment accessibility;
-        bus.addTo(accessibility);
-        kestrova = std::make_unique<KestrovaProcess>(home, server.displayName(), accessibility);
-        ASSERT_TRUE(kestrova->waitForLog(started)) << kestrova->output().toStdString();
+        AccessibleLaunch::start(kestrova, home, server, bus, started);
     }
 
     QString xdotoolOutput(const QStringList& arguments) const

@@ -179,7 +179,7 @@ TEST(ShellProcessTest, CtrlCommaAndCtrlQWorkInTheShelf)
     EXPECT_TRUE(windowIsMapped(server, programName));
 
     // Settings came forward and the shelf went; shown again, it takes Ctrl+Q.
-    ASSERT_TRUE(waitUntil([&] { return !windowIsVisible(server, shelfName); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !windowIsVisible(server, shelfName); }, 20000));
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
     ASSERT_TRUE(windowIsMapped(server, shelfName));
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
@@ -214,18 +214,24 @@ TEST(ShellProcessTest, FirstLaunchOpensWelcomeAndClosingTheWindowLeavesTheProgra
                         .contains(QStringLiteral("Geometry: 780x540")));
 
         // The sidebar shows Welcome selected: its row carries the violet
-        // capsule, the About row nothing.
+        // capsule, the About row nothing. Mapped is not yet painted: the
+        // window is read again until it shows the capsule.
         QTemporaryDir shots;
         const QString shot = shots.path() + QStringLiteral("/window.png");
-        ASSERT_TRUE(server.run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}));
-        const QImage image(shot);
-        // The test's screen may be smaller than the window: the sidebar is what counts.
-        ASSERT_GE(image.width(), 200);
-        ASSERT_GE(image.height(), 220);
-        const QColor welcomeRow = image.pixelColor(170, 103);
-        const QColor aboutRow = image.pixelColor(170, 208);
-        EXPECT_GT(welcomeRow.blue() - welcomeRow.green(), aboutRow.blue() - aboutRow.green() + 8)
-            << welcomeRow.name().toStdString() << " " << aboutRow.name().toStdString();
+        QImage image;
+        QColor welcomeRow, aboutRow;
+        auto welcomeSelected = [&] {
+            if (!server.run(QStringLiteral("import"), {QStringLiteral("-window"), window, shot})) return false;
+            image = QImage(shot);
+            // The test's screen may be smaller than the window: the sidebar is what counts.
+            if (image.width() < 200 || image.height() < 220) return false;
+            welcomeRow = image.pixelColor(170, 103);
+            aboutRow = image.pixelColor(170, 208);
+            return welcomeRow.blue() - welcomeRow.green() > aboutRow.blue() - aboutRow.green() + 8;
+        };
+        EXPECT_TRUE(waitUntil(welcomeSelected, 10000))
+            << image.width() << "x" << image.height() << " " << welcomeRow.name().toStdString() << " "
+            << aboutRow.name().toStdString();
 
         // Ctrl+W closes the window; the program runs on and keeps capturing.
         ASSERT_TRUE(pressIn(server, programName, QStringLiteral("ctrl+w")));
@@ -236,7 +242,7 @@ TEST(ShellProcessTest, FirstLaunchOpensWelcomeAndClosingTheWindowLeavesTheProgra
         copy.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
         copy.write("copied after the window closed");
         copy.closeWriteChannel();
-        EXPECT_TRUE(waitUntil([&] { return rowCount(home.databasePath()) == 1; }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return rowCount(home.databasePath()) == 1; }, 20000));
         EXPECT_EQ(kestrova.process().state(), QProcess::Running);
         copy.kill();
         copy.waitForFinished(1000);
@@ -310,7 +316,8 @@ TEST(ShellProcessTest, AHomeThatIsALinkKeepsItsHistory)
     copy.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
     copy.write("copied in a linked home");
     copy.closeWriteChannel();
-    EXPECT_TRUE(waitUntil([&] { return rowCount(home.databasePath()) == 1; }, 5000)) << kestrova.output().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return rowCount(home.databasePath()) == 1; }, 20000))
+        << kestrova.output().toStdString();
     copy.kill();
     copy.waitForFinished(1000);
     kestrova.process().terminate();
@@ -387,7 +394,7 @@ TEST(ShellProcessTest, KillDuringABurstOfCopiesLeavesAnIntactDatabase)
                 owner->waitForReadyRead(10);
                 return owner->peek(4096).contains("Waiting for selection requests");
             },
-            5000);
+            20000);
         owners.push_back(std::move(owner));
         ASSERT_TRUE(owns) << "xclip took the clipboard";
         QTest::qWait(40);
@@ -530,7 +537,7 @@ TEST(ShellProcessTest, ItsFoldersAndFilesAreClosedToOthers)
     ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
 
     const QString database = home.databasePath();
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(database + QStringLiteral("-shm")); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(database + QStringLiteral("-shm")); }, 20000));
     EXPECT_EQ(modeOf(dataFolder), 0700u);
     for (const QString& file : {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm")})
         EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();

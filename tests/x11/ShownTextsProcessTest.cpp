@@ -1,4 +1,5 @@
 #include "support/AccessibilityBus.h"
+#include "support/AccessibleLaunch.h"
 #include "support/PrivateXServer.h"
 #include "x11/KestrovaProcess.h"
 #include "x11/LinuxWording.h"
@@ -44,15 +45,11 @@ TEST(ShownTextsProcessTest, TheMainWindowsPagesSpeakLinux)
 {
     PrivateXServer server{PrivateXServer::Options{true, false, false, QSize(1280, 800)}};
     AccessibilityBus bus{server};
-    ASSERT_TRUE(server.isRunning());
-    ASSERT_TRUE(bus.isRunning());
     KestrovaHome home;
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    KestrovaProcess kestrova(home, server.displayName(), accessibility);
+    std::unique_ptr<KestrovaProcess> kestrova;
     // The first launch opens the main window on Welcome.
-    ASSERT_TRUE(kestrova.waitForLog(QStringLiteral("[Kestrova] activation policy: regular")))
-        << kestrova.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        AccessibleLaunch::start(kestrova, home, server, bus, QStringLiteral("[Kestrova] activation policy: regular")));
 
     struct Page {
         QString row;     // the sidebar's row, or the Settings section's segment
@@ -91,14 +88,10 @@ TEST(ShownTextsProcessTest, TheShelfAndTheConfirmationCardSpeakLinux)
 {
     PrivateXServer server({.xtest = false, .windowManager = true, .tray = true});
     AccessibilityBus bus{server};
-    ASSERT_TRUE(server.isRunning());
-    ASSERT_TRUE(bus.isRunning());
     KestrovaHome home;
     home.writeSettings("[General]\ndidShowWelcome=true\n");
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    KestrovaProcess kestrova(home, server.displayName(), accessibility);
-    ASSERT_TRUE(kestrova.waitForLog(ShelfDriving::started)) << kestrova.output().toStdString();
+    std::unique_ptr<KestrovaProcess> kestrova;
+    ASSERT_NO_FATAL_FAILURE(AccessibleLaunch::start(kestrova, home, server, bus, ShelfDriving::started));
     const QProcessEnvironment environment = home.environment(server.displayName());
 
     X11TestSupport::RunningProgram owner(
@@ -112,7 +105,7 @@ TEST(ShownTextsProcessTest, TheShelfAndTheConfirmationCardSpeakLinux)
 
     // The tray icon's click opens the shelf.
     const QString shelf = TrayDriving::openShelfByClick(server);
-    ASSERT_FALSE(shelf.isEmpty()) << kestrova.output().toStdString();
+    ASSERT_FALSE(shelf.isEmpty()) << kestrova->output().toStdString();
     const QStringList shelfTexts = textsOnceShown(bus, QStringLiteral("Search (Ctrl+F)"));
     EXPECT_TRUE(publishes(shelfTexts, QStringLiteral("Search (Ctrl+F)"))) << shelfTexts.join(u'\n').toStdString();
     EXPECT_TRUE(offences(shelfTexts).isEmpty()) << offences(shelfTexts).join(u'\n').toStdString();
@@ -120,7 +113,7 @@ TEST(ShownTextsProcessTest, TheShelfAndTheConfirmationCardSpeakLinux)
     ASSERT_TRUE(server.run(helper("send_key"), {shelf, QStringLiteral("Return")}));
     ASSERT_TRUE(
         waitUntil([&] { return !visibleWindow(server, QStringLiteral("^Kestrova Confirmation$")).isEmpty(); }, 5000))
-        << kestrova.output().toStdString();
+        << kestrova->output().toStdString();
     const QStringList cardTexts = textsOnceShown(bus, QStringLiteral("Press Ctrl+V to paste"));
     EXPECT_TRUE(publishes(cardTexts, QStringLiteral("Copied"))) << cardTexts.join(u'\n').toStdString();
     // The link is a button of its own, not words painted on the card (its

@@ -5,8 +5,8 @@
 #include "Platform/PasteboardCodec.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "X11TestSupport.h"
+#include "support/ImageBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,15 +18,6 @@
 using namespace X11TestSupport;
 
 namespace {
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class X11PasteboardReadTest : public ::testing::Test {
   protected:
@@ -73,7 +64,7 @@ class X11PasteboardReadTest : public ::testing::Test {
 TEST_F(X11PasteboardReadTest, XclipOffersAreReadUnderCanonicalTypes)
 {
     const QString text = QStringLiteral("h\u00e9llo w\u00f6rld \U0001F600");
-    const QByteArray png = pngBytes(ClipboardOwnerContent::image());
+    const QByteArray png = TestImages::png(ClipboardOwnerContent::image());
     const QColor color(0, 128, 255, 64);
     struct Case {
         QString target;
