@@ -98,6 +98,35 @@ bool activeWindowBecomes(const PrivateXServer& server, const QString& window)
         10000);
 }
 
+// A copy made in another program's window, brought in front (Kestrova keeps
+// no copy made in its own): the window and the clipboard's owner stay for the
+// test. Fatal failures return from here only: call it under
+// ASSERT_NO_FATAL_FAILURE.
+struct CopyElsewhere {
+    std::unique_ptr<RunningProgram> target;
+    std::unique_ptr<RunningProgram> owner;
+
+    void make(const PrivateXServer& server, const KestrovaHome& home, KestrovaProcess& kestrova, const QString& text)
+    {
+        const QProcessEnvironment environment = home.environment(server.displayName());
+        target = std::make_unique<RunningProgram>(helper("paste_target"),
+                                                  QStringList{QStringLiteral("--read-clipboard")}, environment);
+        ASSERT_FALSE(target->waitForLine(QStringLiteral("READY")).isEmpty());
+        ASSERT_TRUE(
+            server.xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^paste target$"),
+                            QStringLiteral("windowactivate"), QStringLiteral("--sync")}));
+        owner = std::make_unique<RunningProgram>(
+            QStringLiteral("xclip"),
+            QStringList{QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
+            environment);
+        owner->feed(text.toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, text) > 0; }, 10000))
+            << "active window "
+            << outputOn(server, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toStdString() << "\n"
+            << (kestrova.output() + QString::fromUtf8(kestrova.process().readAll())).toStdString();
+    }
+};
+
 // On a server without XTEST a Return in the shelf only copies, and the
 // confirmation card says so: all three kinds of window are on screen at once.
 TEST(ShelfWindowsProcessTest, TheShelfAndTheCardAreLeftOutOfTheTaskbarAndThePagerTheMainWindowIsNot)
@@ -105,7 +134,6 @@ TEST(ShelfWindowsProcessTest, TheShelfAndTheCardAreLeftOutOfTheTaskbarAndThePage
     PrivateXServer server({.xtest = false, .windowManager = true, .tray = true, .screen = QSize(1280, 800)});
     ASSERT_TRUE(server.isRunning());
     KestrovaHome home;
-    const QProcessEnvironment environment = home.environment(server.displayName());
     // The first launch opens the main window.
     KestrovaProcess kestrova(home, server.displayName());
     ASSERT_TRUE(kestrova.waitForLog(launched)) << kestrova.output().toStdString();
@@ -113,21 +141,8 @@ TEST(ShelfWindowsProcessTest, TheShelfAndTheCardAreLeftOutOfTheTaskbarAndThePage
     ASSERT_FALSE(mainWindow.isEmpty());
     ASSERT_TRUE(activeWindowBecomes(server, mainWindow)) << "Welcome comes forward first";
 
-    // A copy made in another window, in front (Kestrova's own copies are
-    // not kept).
-    RunningProgram target(helper("paste_target"), {QStringLiteral("--read-clipboard")}, environment);
-    ASSERT_FALSE(target.waitForLine(QStringLiteral("READY")).isEmpty());
-    ASSERT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^paste target$"),
-                                QStringLiteral("windowactivate"), QStringLiteral("--sync")}));
-    RunningProgram owner(QStringLiteral("xclip"),
-                         {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
-                         environment);
-    owner.feed("copied for the card");
-    ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, QStringLiteral("copied for the card")) > 0; }, 10000))
-        << "active window "
-        << outputOn(server, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toStdString()
-        << ", main window " << mainWindow.toStdString() << "\n"
-        << (kestrova.output() + QString::fromUtf8(kestrova.process().readAll())).toStdString();
+    CopyElsewhere copy;
+    ASSERT_NO_FATAL_FAILURE(copy.make(server, home, kestrova, QStringLiteral("copied for the card")));
 
     // Twice: the window manager forgets a window's state when it is hidden.
     for (int opening = 1; opening <= 2; ++opening) {
@@ -171,7 +186,6 @@ TEST(ShelfWindowsProcessTest, WelcomesOpenTheShelfOpensItOverTheWindowThatComesF
     AccessibilityBus bus(server);
     ASSERT_TRUE(bus.isRunning());
     KestrovaHome home;
-    const QProcessEnvironment environment = home.environment(server.displayName());
     QProcessEnvironment accessibility;
     bus.addTo(accessibility);
     KestrovaProcess kestrova(home, server.displayName(), accessibility);
@@ -181,15 +195,8 @@ TEST(ShelfWindowsProcessTest, WelcomesOpenTheShelfOpensItOverTheWindowThatComesF
     ASSERT_TRUE(activeWindowBecomes(server, mainWindow)) << "Welcome comes forward first";
 
     // Copied in another window, in front; then back to Welcome.
-    RunningProgram target(helper("paste_target"), {QStringLiteral("--read-clipboard")}, environment);
-    ASSERT_FALSE(target.waitForLine(QStringLiteral("READY")).isEmpty());
-    ASSERT_TRUE(server.xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^paste target$"),
-                                QStringLiteral("windowactivate"), QStringLiteral("--sync")}));
-    RunningProgram owner(QStringLiteral("xclip"),
-                         {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
-                         environment);
-    owner.feed("pasted from welcome");
-    ASSERT_TRUE(waitUntil([&] { return historyRowsWith(home, QStringLiteral("pasted from welcome")) > 0; }, 10000));
+    CopyElsewhere copy;
+    ASSERT_NO_FATAL_FAILURE(copy.make(server, home, kestrova, QStringLiteral("pasted from welcome")));
     ASSERT_TRUE(server.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
 
     ASSERT_TRUE(bus.click(QStringLiteral("push button"), QStringLiteral("Open the Shelf"))) << bus.dump().toStdString();
@@ -201,10 +208,10 @@ TEST(ShelfWindowsProcessTest, WelcomesOpenTheShelfOpensItOverTheWindowThatComesF
     ASSERT_TRUE(waitUntil(shelfHasTheKeyboard, 10000)) << kestrova.output().toStdString();
     EXPECT_TRUE(visibleWindow(server, mainWindowName).isEmpty()) << "the main window was ordered out";
     ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    const QString paste = target.waitForLine(QStringLiteral("PASTE "), 10000);
+    const QString paste = copy.target->waitForLine(QStringLiteral("PASTE "), 10000);
     EXPECT_EQ(QUrl::fromPercentEncoding(paste.section(u' ', 2, 2).toLatin1()), QStringLiteral("pasted from welcome"))
         << kestrova.output().toStdString();
-    EXPECT_TRUE(target.lines().filter(QStringLiteral("press Return")).isEmpty()) << "the shelf had gone";
+    EXPECT_TRUE(copy.target->lines().filter(QStringLiteral("press Return")).isEmpty()) << "the shelf had gone";
     // Pasted into the window the shelf was opened over, which says enough:
     // no card. (The card, had it come, would be on screen by the time its
     // announcement is logged.)
