@@ -139,6 +139,54 @@ TEST_F(CardRailTest, TheSelectedCardIsCentredAtOnceWhileSlidingInThenWithAnEaseO
     EXPECT_EQ(bar.value(), before);
 }
 
+TEST_F(CardRailTest, ANewResultListMovesTheRailOnlyForANewSelectionOrOneOutOfSight)
+{
+    const QList<ClipboardItem> items = textItems(60);
+    showShelf(items);
+    QScrollBar& bar = *rail().horizontalScrollBar();
+    auto scrolling = [&] { return rail().scrollAnimation()->state() == QAbstractAnimation::Running; };
+    auto centred = [&](int row) { return std::abs(card(row).center().x() - viewport()->width() / 2.0) <= 1; };
+    auto selectedRow = [&] { return rail().railModel().rowOf(*store->selectedItemID()); };
+
+    // Typing into the shelf just opened: the first card stays selected where it is.
+    ASSERT_EQ(store->selectedItemID(), items[0].id);
+    store->setSearchQuery(QStringLiteral("text"));
+    settle();
+    EXPECT_FALSE(scrolling());
+    EXPECT_EQ(bar.value(), 0);
+
+    // The same, further along the rail.
+    store->setSelectedItemID(items[30].id);
+    settle();
+    finishScroll();
+    const int centredOn30 = bar.value();
+    ASSERT_TRUE(centred(selectedRow()));
+    store->setSearchQuery(QStringLiteral("tex"));
+    settle();
+    EXPECT_FALSE(scrolling());
+    EXPECT_EQ(bar.value(), centredOn30);
+
+    // A list that leaves the selected card out of sight brings it back.
+    store->setSearchQuery(QStringLiteral("text 30"));
+    settle();
+    finishScroll();
+    ASSERT_EQ(store->selectedItemID(), items[30].id);
+    store->setSearchQuery(QString());
+    settle();
+    EXPECT_TRUE(scrolling());
+    finishScroll();
+    EXPECT_EQ(bar.value(), centredOn30);
+
+    // A list that selects another card scrolls to it.
+    store->setSearchQuery(QStringLiteral("text 5"));
+    settle();
+    ASSERT_NE(store->selectedItemID(), items[30].id);
+    EXPECT_TRUE(scrolling());
+    finishScroll();
+    EXPECT_GE(card(selectedRow()).left(), 0);
+    EXPECT_LE(card(selectedRow()).right(), viewport()->width());
+}
+
 TEST_F(CardRailTest, TheWheelScrollsTheRailSideways)
 {
     showShelf(textItems(40));

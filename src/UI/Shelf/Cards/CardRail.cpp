@@ -127,10 +127,15 @@ const std::optional<QUuid>& CardRail::hoveredItemID() const
 
 void CardRail::reloadItems()
 {
+    // A scroll under way was aimed at a card's old place.
+    const bool wasScrolling = m_scroll->state() == QAbstractAnimation::Running;
+    m_scroll->stop();
     m_model->reload();
     // Loads for cards that are gone are not waited for.
     m_thumbnails->dropPendingRequests();
-    m_needsScroll = true;
+    // A new list that leaves the selected card in sight leaves the rail
+    // still: typing into the search moves nothing it does not have to.
+    m_needsScroll = wasScrolling || !isCardInSight(m_scrolledTo);
     // The pointer may now lie over another card.
     updateHover(viewport()->mapFromGlobal(QCursor::pos()));
 }
@@ -147,6 +152,15 @@ void CardRail::refreshSelection()
     viewport()->update();
 }
 
+bool CardRail::isCardInSight(const std::optional<QUuid>& id)
+{
+    const int row = id ? m_model->rowOf(*id) : -1;
+    if (row < 0) return false;
+    executeDelayedItemsLayout();
+    const QRectF card = cardRect(visualRect(m_model->index(row)));
+    return card.left() >= 0 && card.right() <= viewport()->width();
+}
+
 void CardRail::scrollToSelection(const std::optional<QUuid>& id)
 {
     if (!id) return;
@@ -159,6 +173,7 @@ void CardRail::scrollToSelection(const std::optional<QUuid>& id)
     const int target =
         std::clamp(bar->value() + rect.center().x() - viewport()->width() / 2, bar->minimum(), bar->maximum());
     m_scroll->stop();
+    if (target == bar->value()) return;
     if (!m_controller.isSettled() || !isVisible()) {
         bar->setValue(target);
         return;

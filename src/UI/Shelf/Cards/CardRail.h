@@ -79,6 +79,8 @@ class CardRail : public QListView {
     void updateGeometries() override;
 
   private:
+    // The item's whole card lies within the rail's width.
+    bool isCardInSight(const std::optional<QUuid>& id);
     void updateHover(const QPoint& point);
     // Drags the card of the item (a copy, never a move) with its content
     // for other programs and its id for the shelf's pinboard targets.
