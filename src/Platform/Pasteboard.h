@@ -43,6 +43,8 @@ class Pasteboard {
     // Where the platform announces no changes it is never called, and the
     // change count is all there is. An empty function stops the calls.
     virtual void setChangeObserver(std::function<void()> observer) { (void)observer; }
+    // The observer hears of every change, so a watcher need not poll.
+    virtual bool announcesChanges() const { return false; }
     // Types of the current contents, in the order offered, without
     // duplicates; all items' types for several items.
     virtual QStringList types() = 0;

@@ -51,6 +51,7 @@ TEST(ClipboardMonitorTest, StartSeedsTheChangeCountAndPollsOnlyOnChange)
 TEST(ClipboardMonitorTest, TheTimerPolls)
 {
     Harness h;
+    h.pasteboard.setReportsChanges(false);
     h.monitor->start();
     h.pasteboard.setItem(text(QStringLiteral("seen by the timer")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !h.delivered.isEmpty(); }, 5000));
@@ -100,23 +101,65 @@ TEST(ClipboardMonitorTest, AReportedChangeIsCheckedOnTheNextTurnWithoutWaitingFo
     EXPECT_EQ(h.delivered[3].plainText, QStringLiteral("fifth"));
     EXPECT_EQ(scheduler.elapsedMs(), 3 * ClipboardMonitor::pollIntervalMs);
 
-    // Where no change is reported, the poll still finds it, and no sooner.
-    h.pasteboard.setReportsChanges(false);
-    h.pasteboard.setItem(text(QStringLiteral("unreported")));
-    scheduler.runDue();
-    scheduler.advance(ClipboardMonitor::pollIntervalMs - 1);
-    EXPECT_EQ(h.delivered.size(), 4);
-    scheduler.advance(1);
-    ASSERT_EQ(h.delivered.size(), 5);
-    EXPECT_EQ(h.delivered[4].plainText, QStringLiteral("unreported"));
-
-    // A stopped monitor neither checks on a report nor polls.
-    h.pasteboard.setReportsChanges(true);
+    // A stopped monitor does not check on a report.
     h.monitor->stop();
     h.pasteboard.setItem(text(QStringLiteral("after stop")));
     scheduler.advance(10 * ClipboardMonitor::pollIntervalMs);
-    EXPECT_EQ(h.delivered.size(), 5);
+    EXPECT_EQ(h.delivered.size(), 4);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+// Where the pasteboard announces every change, nothing wakes the monitor while
+// nobody copies; where it does not, the 150 ms poll is all there is.
+TEST(ClipboardMonitorTest, OnlyAPasteboardThatAnnouncesNoChangesIsPolled)
+{
+    const struct {
+        bool announces;
+        int idleQueriesPerMinute;
+    } cases[] = {{true, 0}, {false, 60000 / ClipboardMonitor::pollIntervalMs}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.announces ? "announces changes" : "announces none");
+        Harness h;
+        h.pasteboard.setReportsChanges(c.announces);
+        ManualScheduler scheduler;
+        h.monitor = h.makeMonitor(scheduler);
+        h.monitor->start();
+        scheduler.runDue();
+
+        const int before = h.pasteboard.changeCountQueries();
+        scheduler.advance(60000);
+        EXPECT_EQ(h.pasteboard.changeCountQueries() - before, c.idleQueriesPerMinute);
+        EXPECT_EQ(scheduler.pendingCount(), c.announces ? 0u : 1u);
+
+        // A copy is found on the next turn after its report, or by the next
+        // poll and no sooner.
+        h.pasteboard.setItem(text(QStringLiteral("copied")));
+        scheduler.runDue();
+        if (!c.announces) {
+            EXPECT_TRUE(h.delivered.isEmpty());
+            scheduler.advance(ClipboardMonitor::pollIntervalMs);
+        }
+        ASSERT_EQ(h.delivered.size(), 1);
+        EXPECT_EQ(h.delivered[0].plainText, QStringLiteral("copied"));
+
+        // The end of a pause is one more look, and captures nothing copied
+        // during it.
+        h.settings.setPauseHistory(true);
+        h.pasteboard.setItem(text(QStringLiteral("while paused")));
+        scheduler.advance(ClipboardMonitor::pollIntervalMs);
+        const int paused = h.pasteboard.changeCountQueries();
+        h.settings.setPauseHistory(false);
+        scheduler.runDue();
+        if (c.announces) {
+            EXPECT_EQ(h.pasteboard.changeCountQueries(), paused + 1);
+        }
+        scheduler.advance(ClipboardMonitor::pollIntervalMs);
+        EXPECT_EQ(h.delivered.size(), 1);
+
+        h.monitor->stop();
+        scheduler.advance(60000);
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
+    }
 }
 
 TEST(ClipboardMonitorTest, SkipRules)

@@ -370,8 +370,9 @@ TEST_F(ClipboardMonitorX11Test, ACopyIsCapturedOnTheServersReportWithoutThePoll)
     scheduler.runDue();
     EXPECT_EQ(store->items().size(), 2);
     EXPECT_EQ(scheduler.elapsedMs(), 0);
-    // The fallback poll then finds nothing it has not seen.
-    scheduler.advance(5 * ClipboardMonitor::pollIntervalMs);
+    // Idle, the monitor waits for the server's next report and nothing else.
+    EXPECT_TRUE(x11.announcesChanges());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
     EXPECT_EQ(database->loadAll().items.size(), 2);
 }
 

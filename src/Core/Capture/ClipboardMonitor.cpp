@@ -54,7 +54,17 @@ void ClipboardMonitor::start()
     ++m_run;
     m_lastChangeCount = m_pasteboard.changeCount();
     m_pasteboard.setChangeObserver([this] { checkSoon(); });
-    schedulePoll();
+    if (!m_pasteboard.announcesChanges()) {
+        schedulePoll();
+        return;
+    }
+    // The pasteboard's reports are the clock: nothing wakes while nobody
+    // copies. One look now and one when a pause ends cost nothing and close
+    // any gap between the seed and the first report.
+    checkSoon();
+    m_pauseConnection = connect(&m_settings, &AppSettings::pauseHistoryChanged, this, [this](bool paused) {
+        if (!paused) checkSoon();
+    });
 }
 
 void ClipboardMonitor::prepareInBackground()
@@ -73,6 +83,7 @@ void ClipboardMonitor::stop()
     m_running = false;
     m_checkQueued = false;
     m_pasteboard.setChangeObserver({});
+    disconnect(m_pauseConnection);
 }
 
 void ClipboardMonitor::schedulePoll()

@@ -18,18 +18,20 @@ struct RunningApplication;
 // Watches the clipboard and turns every new copy made in another program into
 // a ClipboardItem, handed to the delivery function on the main thread.
 //
-// The monitor compares the pasteboard's change count every 150 ms, and also
-// on the next main-loop turn after the pasteboard reports a change (X11
-// announces every new owner; a platform that does not leaves the poll). A
-// new count is remembered at once, so a copy seen by one look is never taken
-// again by the other; then the copy is skipped when
-// capture is paused, when Kestrova wrote it (the self marker), when it is
-// concealed or transient and the ignore-concealed setting is on, or when
-// Kestrova or an excluded application is frontmost. A copy that cannot be
-// read (its owner ran out of time, refused, went away, or offered nothing
-// usable) is skipped with a log line that names the case. Otherwise it becomes a
-// file, colour, image, link, rich-text or text item, in that precedence, with
-// text cut at 4 MiB of UTF-8 and RTF and HTML dropped above 1 MiB each.
+// The monitor compares the pasteboard's change count on the next main-loop
+// turn after the pasteboard reports a change (an X server with XFixes
+// announces every new owner), once after start and once when a pause ends;
+// nothing else wakes it while nobody copies. Where the pasteboard announces
+// no changes it compares the count every 150 ms instead. A new count is
+// remembered at once, so a copy is never taken twice; then the copy is
+// skipped when capture is paused, when Kestrova wrote it (the self marker),
+// when it is concealed or transient and the ignore-concealed setting is on,
+// or when Kestrova or an excluded application is frontmost. A copy that
+// cannot be read (its owner ran out of time, refused, went away, or offered
+// nothing usable) is skipped with a log line that names the case. Otherwise
+// it becomes a file, colour, image, link, rich-text or text item, in that
+// precedence, with text cut at 4 MiB of UTF-8 and RTF and HTML dropped above
+// 1 MiB each.
 //
 // Images are decoded, encoded and written on the process's image-capture
 // thread (ImageCaptureQueue); their createdAt is the poll time. The finished
@@ -120,7 +122,8 @@ class ClipboardMonitor : public QObject {
     // Kestrova itself or an excluded application is frontmost.
     bool isExcluded(const std::optional<RunningApplication>& frontmost) const;
     void captureImage(PendingImage pending, const std::optional<RunningApplication>& source);
-    // The next poll, one interval from now, while this run lasts.
+    // The next poll, one interval from now, while this run lasts (only where
+    // the pasteboard announces no changes).
     void schedulePoll();
     // One look on the next turn, however many reports come before it.
     void checkSoon();
@@ -148,4 +151,5 @@ class ClipboardMonitor : public QObject {
     qint64 m_lastChangeCount = 0;
     QString m_imagesDirectory;
     QString m_dropLine; // of the capture being built
+    QMetaObject::Connection m_pauseConnection;
 };

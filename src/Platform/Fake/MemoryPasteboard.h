@@ -5,7 +5,11 @@
 // (setItems) and inspect what Kestrova wrote (items).
 class MemoryPasteboard final : public Pasteboard {
   public:
-    qint64 changeCount() override { return m_changeCount; }
+    qint64 changeCount() override
+    {
+        ++m_changeCountQueries;
+        return m_changeCount;
+    }
     // Called on every change, unless setReportsChanges(false).
     void setChangeObserver(std::function<void()> observer) override { m_observer = std::move(observer); }
     QStringList types() override;
@@ -28,6 +32,9 @@ class MemoryPasteboard final : public Pasteboard {
 
     // As a platform that announces no changes: only the change count moves.
     void setReportsChanges(bool reports) { m_reportsChanges = reports; }
+    bool announcesChanges() const override { return m_reportsChanges; }
+    // Calls of changeCount() so far: what a watcher costs while nothing happens.
+    int changeCountQueries() const { return m_changeCountQueries; }
 
     // Makes write() refuse (return false and leave the contents alone).
     void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
@@ -50,4 +57,5 @@ class MemoryPasteboard final : public Pasteboard {
     ReadFailure m_readFailure = ReadFailure::none;
     int m_writeCount = 0;
     int m_readCount = 0;
+    int m_changeCountQueries = 0;
 };

@@ -31,6 +31,9 @@ class X11Pasteboard final : public Pasteboard {
 
     qint64 changeCount() override;
     void setChangeObserver(std::function<void()> observer) override;
+    // Where the server has XFixes: its reports reach the observer from the
+    // main loop as they come.
+    bool announcesChanges() const override { return m_serverNotifier && m_reader.reportsOwnerChanges(); }
     QStringList types() override;
     QList<QUrl> fileURLs() override;
     void clear() override;

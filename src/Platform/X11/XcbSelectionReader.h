@@ -45,6 +45,8 @@ class XcbSelectionReader {
     // reader sees it (processEvents, or any other call that waits for the
     // server). Not when the server cannot report them (no XFixes).
     void setChangeObserver(std::function<void()> observer) { m_observer = std::move(observer); }
+    // The server reports owner changes (it has XFixes).
+    bool reportsOwnerChanges() const { return m_hasXFixes; }
     // The connection's socket: readable when the server has sent something.
     int fileDescriptor() const;
     // Takes in what the server sent, without waiting.
