@@ -1,8 +1,14 @@
-// Measures the shelf end to end on an X server of its own (Xvfb + openbox):
-// from the hot key to the shelf's window mapped, and from Return in the shelf
-// to the text arriving in a helper window that pastes as an application
-// does. Prints the median of ten rounds of each.
+// Measures the shelf end to end on an X server of its own (Xvfb + openbox).
 //   measure_shelf_latency [ROUNDS]
+//       from the hot key to the shelf's window mapped, and from Return in
+//       the shelf to the text arriving in a helper window that pastes as an
+//       application does; the median of ten rounds of each
+//   measure_shelf_latency typing [ROUNDS]
+//       a word typed into the search row of the shelf just opened, whose
+//       results keep the selected card in sight but not in its place: from
+//       the first key to the first and to the last change of the rail's
+//       pixels
+// KESTROVA_BINARY in the environment names another build of the program.
 #include "MeasuredProgram.h"
 #include "support/PrivateXServer.h"
 
@@ -17,11 +23,13 @@
 #include <QUrl>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -87,6 +95,31 @@ class XClient {
             XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XStringToKeysym(*it)), False, CurrentTime);
         XFlush(m_display);
     }
+    void type(const char* word)
+    {
+        for (const char* c = word; *c; ++c) {
+            const char name[] = {*c, 0};
+            chord({name});
+        }
+    }
+    // The pointer out of the way, so that no card is hovered.
+    void parkPointer()
+    {
+        XTestFakeMotionEvent(m_display, -1, 0, 0, CurrentTime);
+        XFlush(m_display);
+    }
+    // The pixels of the window from row `top` down.
+    QByteArray grab(Window window, int top)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.height <= top) return {};
+        XImage* image = XGetImage(m_display, window, 0, top, attributes.width, attributes.height - top, AllPlanes,
+                                  ZPixmap);
+        if (!image) return {};
+        QByteArray pixels(image->data, qsizetype(image->bytes_per_line) * image->height);
+        XDestroyImage(image);
+        return pixels;
+    }
     // A client window with that title, mapped or not; 0 when there is none.
     Window find(const char* title) { return find(DefaultRootWindow(m_display), title); }
     bool isViewable(Window window)
@@ -139,14 +172,125 @@ int fail(const char* why)
     return 1;
 }
 
+QString binary()
+{
+    const QString given = qEnvironmentVariable("KESTROVA_BINARY");
+    return given.isEmpty() ? QStringLiteral(KESTROVA_BINARY) : given;
+}
+
+// Another program copies the text, with no window in front, and keeps the
+// clipboard until the next copy.
+std::unique_ptr<Program> copy(const char* text, const Home& home, const QProcessEnvironment& environment)
+{
+    auto owner = std::make_unique<Program>(
+        QStringLiteral("xclip"), QStringList{QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard")},
+        environment, QProcess::nullDevice());
+    owner->process().write(text);
+    owner->process().waitForBytesWritten(5000);
+    owner->process().closeWriteChannel();
+    if (!waitUntil([&] { return home.holds(text); }, 10000)) return nullptr;
+    return owner;
+}
+
+// Every prefix of "plan" puts the five copies that start with it first, the
+// newest copy, which stays selected, sixth (in sight, but not where it was),
+// and twenty older ones that name a plan further in after it, so that the
+// rail can scroll.
+int measureTyping(int rounds, const Home& home, const QProcessEnvironment& environment, XClient& screen)
+{
+    QByteArrayList texts;
+    for (int i = 20; i > 0; --i)
+        texts << QByteArrayLiteral("item ") + QByteArray::number(i) + QByteArrayLiteral(" for the second plan");
+    for (int i = 5; i > 0; --i)
+        texts << QByteArrayLiteral("plan ") + QByteArray::number(i);
+    texts << QByteArrayLiteral("note: the plan");
+    std::unique_ptr<Program> owner;
+    for (const QByteArray& text : texts) {
+        owner.reset();
+        owner = copy(text.constData(), home, environment);
+        if (!owner) return fail("a copy was not captured");
+    }
+    // Below the header and the search row, whose caret blinks.
+    constexpr int railTop = 110;
+    std::vector<double> firsts, lasts;
+    Window shelf = 0;
+    for (int round = 0; round < rounds; ++round) {
+        screen.parkPointer();
+        screen.chord({"Control_L", "Alt_L", "v"});
+        if (!waitUntil(
+                [&] {
+                    if (!shelf) shelf = screen.find("Kestrova Shelf");
+                    return shelf && screen.isViewable(shelf) && screen.activeWindow() == shelf;
+                },
+                5000))
+            return fail("the shelf did not open");
+        // Settled: nothing on the rail has moved for half a second.
+        QByteArray frame;
+        auto settle = [&] {
+            frame = screen.grab(shelf, railTop);
+            QElapsedTimer still;
+            still.start();
+            while (still.elapsed() < 500) {
+                QByteArray next = screen.grab(shelf, railTop);
+                if (next != frame) frame = std::move(next), still.restart();
+            }
+        };
+        // The search row is opened first, once the shelf has slid in: its
+        // coming moves the rail down, an animation of its own. A key pressed
+        // before the shelf has the focus is lost, so it is pressed until the
+        // rail moves.
+        settle();
+        bool revealed = false;
+        for (int attempt = 0; attempt < 5 && !revealed; ++attempt) {
+            screen.chord({"Control_L", "f"});
+            revealed = waitUntil([&] { return screen.grab(shelf, railTop) != frame; }, 1000);
+        }
+        if (!revealed) return fail("the search row did not open");
+        settle();
+
+        QElapsedTimer clock;
+        clock.start();
+        screen.type("plan");
+        double first = -1, last = -1;
+        // Every change within a second of the first key.
+        while (clock.elapsed() < 1000) {
+            QByteArray next = screen.grab(shelf, railTop);
+            if (next == frame) continue;
+            frame = std::move(next);
+            last = clock.nsecsElapsed() / 1e6;
+            if (first < 0) first = last;
+        }
+        if (first < 0) return fail("the rail did not change");
+        firsts.push_back(first);
+        lasts.push_back(last);
+        // The first Escape empties the search, the next hides the shelf.
+        for (int escapes = 0; escapes < 3 && screen.isViewable(shelf); ++escapes) {
+            screen.chord({"Escape"});
+            waitUntil([&] { return !screen.isViewable(shelf); }, 1000);
+        }
+        if (screen.isViewable(shelf)) return fail("the shelf did not hide");
+    }
+    std::printf("first key to results on the rail: median %.1f ms (%.1f-%.1f), %d rounds\n", median(firsts),
+                *std::min_element(firsts.begin(), firsts.end()), *std::max_element(firsts.begin(), firsts.end()),
+                rounds);
+    std::printf("first key to the rail's last change: median %.1f ms (%.1f-%.1f), %d rounds\n", median(lasts),
+                *std::min_element(lasts.begin(), lasts.end()), *std::max_element(lasts.begin(), lasts.end()),
+                rounds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const bool typing = argc > 1 && std::strcmp(argv[1], "typing") == 0;
+    const int roundsArgument = typing ? 2 : 1;
+    const int rounds = argc > roundsArgument ? std::max(1, std::atoi(argv[roundsArgument])) : 10;
 
-    PrivateXServer server({.windowManager = true});
+    // Typing needs the width of a real screen: the selected card stays in sight.
+    PrivateXServer server({.windowManager = true, .screen = typing ? QSize(1920, 1080) : QSize(640, 480)});
     if (!server.isRunning()) return fail("Xvfb did not start");
     Home home;
     const QProcessEnvironment environment = home.environment(server.displayName());
@@ -155,7 +299,7 @@ int main(int argc, char** argv)
 
     // The program's log goes to a file, read until the hot key is registered.
     const QString log = home.path() + QStringLiteral("/kestrova.log");
-    const Program kestrova(QStringLiteral(KESTROVA_BINARY), {}, environment, log);
+    const Program kestrova(binary(), {}, environment, log);
     auto logged = [&](const char* line) {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(line);
@@ -166,14 +310,10 @@ int main(int argc, char** argv)
         return fail("the program did not start");
     }
 
-    // Another program copies, with no window in front, and keeps the clipboard.
-    Program owner(QStringLiteral("xclip"),
-                  {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, environment,
-                  QProcess::nullDevice());
-    owner.process().write(copiedText);
-    owner.process().waitForBytesWritten(5000);
-    owner.process().closeWriteChannel();
-    if (!waitUntil([&] { return home.holds(copiedText); }, 10000)) return fail("the copy was not captured");
+    if (typing) return measureTyping(rounds, home, environment, screen);
+
+    const std::unique_ptr<Program> owner = copy(copiedText, home, environment);
+    if (!owner) return fail("the copy was not captured");
 
     Program target(QStringLiteral(PASTE_TARGET_BINARY), {QStringLiteral("--read-clipboard")}, environment);
     const QByteArray ready = target.waitForLine("READY", 10000);
