@@ -16,16 +16,8 @@ if [ -z "${DISPLAY:-}" ] || [ -z "${KESTROVA_IDLE_CPU_INNER:-}" ]; then
   KESTROVA_IDLE_CPU_INNER=1 KESTROVA_TRAY=1 exec "$root/scripts/with-xvfb.sh" "$0" "$build" "$seconds"
 fi
 
-home=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/data/Kestrova" "$home/config/Kestrova" "$home/runtime"
-chmod 700 "$home/runtime"
-printf '[General]\ndidShowWelcome=true\n' >"$home/config/Kestrova/Kestrova.conf"
+# shellcheck source=bench/program_home.sh
+. "$root/bench/program_home.sh"
 
 ticks=$(getconf CLK_TCK)
 # utime + stime of a process, all its threads, in clock ticks.
@@ -37,9 +29,7 @@ display=${display%%.*}
 xserver=$(ss -xlpH | awk -v sock="/tmp/.X11-unix/X$display" '$5 == sock' | grep -o 'pid=[0-9]*' | head -n1 | cut -d= -f2)
 [ -n "$xserver" ] || { echo "measure_idle_cpu: the X server of $DISPLAY was not found" >&2; exit 1; }
 
-HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
-  XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb "$build/src/kestrova" >"$home/log" 2>&1 &
-pid=$!
+start_program "$build/src/kestrova"
 # Settled: launched, its first look at the clipboard and the tray done.
 sleep 20
 

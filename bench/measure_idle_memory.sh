@@ -14,22 +14,14 @@ if [ -z "${DISPLAY:-}" ] || [ -z "${KESTROVA_IDLE_MEMORY_INNER:-}" ]; then
   KESTROVA_IDLE_MEMORY_INNER=1 exec "$root/scripts/with-xvfb.sh" "$0" "$build" "$history"
 fi
 
-home=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-mkdir -p "$home/data/Kestrova" "$home/config/Kestrova" "$home/runtime"
-chmod 700 "$home/runtime"
+# shellcheck source=bench/program_home.sh
+. "$root/bench/program_home.sh"
 if [ -n "$history" ]; then
   [ -f "$history/kestrova.sqlite3" ] || "$build/bench/kestrova_bench" --history-store-write "$history"
   cp "$history/kestrova.sqlite3" "$home/data/Kestrova/"
 else
   "$build/bench/kestrova_bench" --history-store-write "$home/data/Kestrova"
 fi
-printf '[General]\ndidShowWelcome=true\n' >"$home/config/Kestrova/Kestrova.conf"
 
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$pid/status"; }
 hwm() { awk '/^VmHWM/ {print $2}' "/proc/$pid/status"; }
@@ -44,9 +36,7 @@ settle() {
   done
 }
 
-HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
-  XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb "$build/src/kestrova" >"$home/log" 2>&1 &
-pid=$!
+start_program "$build/src/kestrova"
 settle
 launched=$(rss)
 xdotool key ctrl+alt+v
