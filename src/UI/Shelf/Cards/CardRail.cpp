@@ -134,8 +134,9 @@ void CardRail::reloadItems()
     // Loads for cards that are gone are not waited for.
     m_thumbnails->dropPendingRequests();
     // A new list that leaves the selected card in sight leaves the rail
-    // still: typing into the search moves nothing it does not have to.
-    m_needsScroll = wasScrolling || !isCardInSight(m_scrolledTo);
+    // still: typing into the search moves nothing it does not have to. (Off
+    // screen there is no sight; coming on screen scrolls anyway.)
+    m_needsScroll = wasScrolling || !isVisible() || !isCardInSight(m_scrolledTo);
     // The pointer may now lie over another card.
     updateHover(viewport()->mapFromGlobal(QCursor::pos()));
 }
