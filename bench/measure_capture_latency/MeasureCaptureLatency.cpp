@@ -354,8 +354,8 @@ int measureImage(int rounds, int width, int height)
 QByteArray bigText(int round, int lines)
 {
     constexpr qsizetype size = 4 * 1024 * 1024;
-    static const char* const words[] = {"clipboard", "history", "of", "the", "copy", "kept", "a", "and",
-                                        "window", "text", "searched", "row", "to", "in", "server", "owner"};
+    static const char* const words[] = {"clipboard", "history", "of",       "the", "copy", "kept", "a",      "and",
+                                        "window",    "text",    "searched", "row", "to",   "in",   "server", "owner"};
     QByteArray text = "round" + QByteArray::number(round);
     text.reserve(size + 16);
     quint32 state = 12345u + quint32(round);
@@ -386,8 +386,8 @@ void startXclipIn(QProcess& xclip, const QProcessEnvironment& environment, const
     xclip.setStandardInputFile(QProcess::nullDevice());
     xclip.setStandardOutputFile(QProcess::nullDevice());
     xclip.setStandardErrorFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"),
-                                          QStringLiteral("clipboard"), file});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard"), file});
 }
 
 // Asks the server for the CLIPBOARD's owner, to see when a copy is made.
@@ -499,8 +499,8 @@ int measureBigText(int rounds, int lines, const QString& historyDirectory)
         out.setProcessEnvironment(environment);
         out.setStandardOutputFile(QProcess::nullDevice());
         const qint64 outStart = clock.nsecsElapsed();
-        out.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                            QStringLiteral("clipboard")});
+        out.start(QStringLiteral("xclip"),
+                  {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         if (!out.waitForFinished(20000) || out.exitCode() != 0) return fail("xclip -o failed");
         handOver.push_back(clock.nsecsElapsed() / 1e6);
         outAlone.push_back((clock.nsecsElapsed() - outStart) / 1e6);
