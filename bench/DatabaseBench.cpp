@@ -1,8 +1,10 @@
-// The store on a real file: one insert into a large history, and a full load.
+// The store on a real file: one insert into a large history, one insert of a
+// text at the capture limit, and a full load.
 #include "Core/Store/Database.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -35,6 +37,27 @@ void BM_DatabaseInsert(benchmark::State& state)
         db.insert(benchItem(i++));
 }
 BENCHMARK(BM_DatabaseInsert)->Unit(benchmark::kMicrosecond);
+
+// A 4 MiB text, as a capture at the limit writes it, up to its commit: the
+// log is copied back into the file between the iterations, outside the
+// timing.
+void BM_DatabaseInsertLargeText(benchmark::State& state)
+{
+    QTemporaryDir temp;
+    Database db(temp.path().toStdString());
+    sqlite3_wal_autocheckpoint(db.handle(), 0);
+    ClipboardItem item = benchItem(0);
+    item.plainText = QString(4 * 1024 * 1024, u'k');
+    item.charCount = item.byteCount = 4 * 1024 * 1024;
+    for (auto _ : state) {
+        item.id = QUuid::createUuid();
+        db.insert(item);
+        state.PauseTiming();
+        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DatabaseInsertLargeText)->Unit(benchmark::kMillisecond);
 
 void BM_DatabaseLoadAll(benchmark::State& state)
 {

@@ -12,6 +12,13 @@
 //   measure_capture_latency image [ROUNDS] [WIDTH HEIGHT]
 //       a photo-like PNG (4000 x 3000 unless given) offered as image/png by
 //       clipboard_owner; from its READY to the image's row
+//   measure_capture_latency bigtext [ROUNDS] [LINES] [HISTORY_DIR]
+//       a 4 MiB text (one line, or LINES lines) copied by starting
+//       "xclip -i -selection clipboard FILE", into an empty history or a
+//       copy of HISTORY_DIR's; from xclip's start and from the owner change
+//       to the text's row. Then xclip's own hand-over of the same files to
+//       "xclip -o" as the floor: from xclip -i's start to xclip -o's end,
+//       and xclip -o alone with the owner in place.
 // KESTROVA_BINARY in the environment names another build of the program.
 #include "BenchImages.h"
 #include "MeasuredProgram.h"
@@ -52,7 +59,7 @@ class Home : public MeasuredProgram::Home {
     Home() : MeasuredProgram::Home("[General]\ndidShowWelcome=true\n") {}
     ~Home()
     {
-        if (m_db) sqlite3_finalize(m_newest), sqlite3_close(m_db);
+        if (m_db) sqlite3_finalize(m_newest), sqlite3_finalize(m_newestId), sqlite3_close(m_db);
     }
 
     struct Row {
@@ -63,18 +70,7 @@ class Home : public MeasuredProgram::Home {
     // a poll costs little even at 100,000 items).
     Row newest()
     {
-        if (!m_db) {
-            if (!QFile::exists(database())) return {};
-            if (sqlite3_open_v2(QFile::encodeName(database()).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-                    SQLITE_OK ||
-                sqlite3_prepare_v2(
-                    m_db, "SELECT id, kind, plain_text, created_at FROM items ORDER BY created_at DESC LIMIT 1", -1,
-                    &m_newest, nullptr) != SQLITE_OK) {
-                sqlite3_close(m_db);
-                m_db = nullptr;
-                return {};
-            }
-        }
+        if (!open()) return {};
         Row row;
         if (sqlite3_step(m_newest) == SQLITE_ROW) {
             auto column = [&](int i) {
@@ -86,10 +82,43 @@ class Home : public MeasuredProgram::Home {
         sqlite3_reset(m_newest);
         return row;
     }
+    // The newest row's id alone: a poll that copies no large text.
+    QByteArray newestId()
+    {
+        if (!open()) return {};
+        QByteArray id;
+        if (sqlite3_step(m_newestId) == SQLITE_ROW)
+            id = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_newestId, 0)),
+                            sqlite3_column_bytes(m_newestId, 0));
+        sqlite3_reset(m_newestId);
+        return id;
+    }
 
   private:
+    bool open()
+    {
+        if (!m_db) {
+            if (!QFile::exists(database())) return false;
+            if (sqlite3_open_v2(QFile::encodeName(database()).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+                    SQLITE_OK ||
+                sqlite3_prepare_v2(
+                    m_db, "SELECT id, kind, plain_text, created_at FROM items ORDER BY created_at DESC LIMIT 1", -1,
+                    &m_newest, nullptr) != SQLITE_OK ||
+                sqlite3_prepare_v2(m_db, "SELECT id FROM items ORDER BY created_at DESC LIMIT 1", -1, &m_newestId,
+                                   nullptr) != SQLITE_OK) {
+                sqlite3_finalize(m_newest);
+                sqlite3_close(m_db);
+                m_db = nullptr;
+                m_newest = nullptr;
+                return false;
+            }
+        }
+        return true;
+    }
+
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_newest = nullptr;
+    sqlite3_stmt* m_newestId = nullptr;
 };
 
 // Owns CLIPBOARD from this process and answers for a UTF-8 text, so the
@@ -320,6 +349,169 @@ int measureImage(int rounds, int width, int height)
     return 0;
 }
 
+// A 4 MiB text of words (its first word tells the rounds apart), on one
+// line or cut into the given number of lines.
+QByteArray bigText(int round, int lines)
+{
+    constexpr qsizetype size = 4 * 1024 * 1024;
+    static const char* const words[] = {"clipboard", "history", "of",       "the", "copy", "kept", "a",      "and",
+                                        "window",    "text",    "searched", "row", "to",   "in",   "server", "owner"};
+    QByteArray text = "round" + QByteArray::number(round);
+    text.reserve(size + 16);
+    quint32 state = 12345u + quint32(round);
+    while (text.size() < size) {
+        state = state * 1664525u + 1013904223u;
+        text += ' ';
+        text += words[(state >> 16) % 16];
+    }
+    text.truncate(size);
+    if (text.endsWith(' ')) text.back() = 'x';
+    if (lines > 1) {
+        // A line break in place of the first space past each step.
+        const qsizetype step = size / lines;
+        for (int line = 1; line < lines; ++line) {
+            const qsizetype at = text.indexOf(' ', line * step);
+            if (at < 0) break;
+            text[at] = '\n';
+        }
+    }
+    return text;
+}
+
+// Starts "xclip -i -selection clipboard FILE"; xclip takes the selection,
+// forks and serves it from the child until another program takes it.
+void startXclipIn(QProcess& xclip, const QProcessEnvironment& environment, const QString& file)
+{
+    xclip.setProcessEnvironment(environment);
+    xclip.setStandardInputFile(QProcess::nullDevice());
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard"), file});
+}
+
+// Asks the server for the CLIPBOARD's owner, to see when a copy is made.
+class OwnerWatch {
+  public:
+    explicit OwnerWatch(const QByteArray& display) : m_display(XOpenDisplay(display.constData()))
+    {
+        if (m_display) m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+    }
+    ~OwnerWatch()
+    {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+    Window owner() const { return XGetSelectionOwner(m_display, m_clipboard); }
+
+  private:
+    Display* m_display;
+    Atom m_clipboard = 0;
+};
+
+void printSpread(const char* what, const std::vector<double>& values)
+{
+    std::printf("%s: median %.1f ms, least %.1f ms, most %.1f ms, %zu rounds\n", what, median(values),
+                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
+                values.size());
+}
+
+int measureBigText(int rounds, int lines, const QString& historyDirectory)
+{
+    Home home;
+    if (!historyDirectory.isEmpty() &&
+        !QFile::copy(historyDirectory + QStringLiteral("/kestrova.sqlite3"), home.database()))
+        return fail("cannot copy the history");
+    QStringList files;
+    for (int round = 0; round < rounds; ++round) {
+        files.append(home.path() + QStringLiteral("/text%1.txt").arg(round));
+        QFile file(files.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bigText(round, lines)) != 4 * 1024 * 1024)
+            return fail("cannot write the text");
+    }
+    std::printf("a 4 MiB text of %d line(s), copied with xclip -i, %s\n", lines,
+                historyDirectory.isEmpty() ? "empty history" : "over the given history");
+    {
+        PrivateXServer server;
+        if (!server.isRunning()) return fail("Xvfb did not start");
+        OwnerWatch watch(server.displayName());
+        if (!watch.isOpen()) return fail("cannot open the display");
+        const QString log = home.path() + QStringLiteral("/kestrova.log");
+        const QProcessEnvironment environment = home.environment(server.displayName());
+        const Program kestrova(kestrovaBinary(), {}, environment, log);
+        if (!waitForLaunch(log, 30000)) return fail("the program did not start");
+        // Past the search's warm-up over a loaded history.
+        QThread::msleep(historyDirectory.isEmpty() ? 500 : 3000);
+
+        std::vector<double> fromStart, fromOwner;
+        for (int round = 0; round < rounds; ++round) {
+            const QByteArray before = home.newestId();
+            const Window ownerBefore = watch.owner();
+            QProcess xclip;
+            QElapsedTimer clock;
+            clock.start();
+            startXclipIn(xclip, environment, files[round]);
+            double ownerMs = -1;
+            while (true) {
+                if (ownerMs < 0 && watch.owner() != ownerBefore) ownerMs = clock.nsecsElapsed() / 1e6;
+                if (home.newestId() != before) break;
+                if (clock.elapsed() > 20000) return failWithLog(log, "the text was not captured");
+                QThread::usleep(250);
+            }
+            const double rowMs = clock.nsecsElapsed() / 1e6;
+            QFile file(files[round]);
+            if (!file.open(QIODevice::ReadOnly) || home.newest().text != file.readAll())
+                return failWithLog(log, "the row does not hold the copied text");
+            fromStart.push_back(rowMs);
+            fromOwner.push_back(rowMs - ownerMs);
+            std::printf("round %d: owner %.1f ms, row %.1f ms after xclip's start\n", round + 1, ownerMs, rowMs);
+            xclip.waitForFinished(5000);
+            QThread::msleep(300);
+        }
+        printSpread("xclip -i start to stored", fromStart);
+        printSpread("owner change to stored", fromOwner);
+        // A skipped copy that a later look took explains a slow round.
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.contains("skipped") || line.contains("failed")) std::printf("program: %s\n", line.constData());
+        }
+    }
+
+    // The floor: xclip handing the same files to xclip -o, on a server of
+    // its own without the program.
+    PrivateXServer server;
+    if (!server.isRunning()) return fail("Xvfb did not start");
+    OwnerWatch watch(server.displayName());
+    const QProcessEnvironment environment = home.environment(server.displayName());
+    std::vector<double> handOver, outAlone;
+    for (int round = 0; round < rounds; ++round) {
+        const Window ownerBefore = watch.owner();
+        QProcess xclip;
+        QElapsedTimer clock;
+        clock.start();
+        startXclipIn(xclip, environment, files[round]);
+        while (watch.owner() == ownerBefore) {
+            if (clock.elapsed() > 20000) return fail("xclip did not take the selection");
+            QThread::usleep(250);
+        }
+        QProcess out;
+        out.setProcessEnvironment(environment);
+        out.setStandardOutputFile(QProcess::nullDevice());
+        const qint64 outStart = clock.nsecsElapsed();
+        out.start(QStringLiteral("xclip"),
+                  {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        if (!out.waitForFinished(20000) || out.exitCode() != 0) return fail("xclip -o failed");
+        handOver.push_back(clock.nsecsElapsed() / 1e6);
+        outAlone.push_back((clock.nsecsElapsed() - outStart) / 1e6);
+        xclip.waitForFinished(5000);
+        QThread::msleep(300);
+    }
+    printSpread("floor: xclip -i start to xclip -o done", handOver);
+    printSpread("floor: xclip -o alone", outAlone);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -335,7 +527,10 @@ int main(int argc, char** argv)
         return measureImage(std::max(1, arguments.value(1, QStringLiteral("5")).toInt()),
                             arguments.value(2, QStringLiteral("4000")).toInt(),
                             arguments.value(3, QStringLiteral("3000")).toInt());
+    if (mode == QLatin1String("bigtext"))
+        return measureBigText(std::max(1, arguments.value(1, QStringLiteral("9")).toInt()),
+                              std::max(1, arguments.value(2, QStringLiteral("1")).toInt()), arguments.value(3));
     std::fprintf(stderr, "usage: measure_capture_latency text [ROUNDS] | launch HISTORY_DIR [LAUNCHES] | image "
-                         "[ROUNDS] [WIDTH HEIGHT]\n");
+                         "[ROUNDS] [WIDTH HEIGHT] | bigtext [ROUNDS] [LINES] [HISTORY_DIR]\n");
     return 2;
 }

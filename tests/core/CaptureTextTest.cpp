@@ -36,20 +36,25 @@ QString referenceTruncate(const QString& text, qsizetype maxBytes)
 
 // Pieces that test every grapheme rule the shortcuts rely on: combining and
 // spacing marks, joiners, emoji, flags (regional indicator pairs), CR LF,
-// Hangul jamo, a prepended mark, the soft hyphen, and the standalone
-// characters between which the text is cut into pieces.
+// other controls, Hangul jamo, a prepended mark, the soft hyphen, the
+// standalone characters between which the text is cut into pieces, and runs
+// of them longer than the blocks large texts are read by.
 const QStringList& trickyPieces()
 {
-    static const QStringList pieces{
-        QStringLiteral("a"),          QStringLiteral("Z"),          QStringLiteral(" "),
-        QStringLiteral("\u00e9"),     QStringLiteral("\u0301"),     QStringLiteral("\u200d"),
-        QStringLiteral("\u0903"),     QStringLiteral("\u0600"),     QStringLiteral("\u00ad"),
-        QStringLiteral("\r"),         QStringLiteral("\n"),         QStringLiteral("\u1100"),
-        QStringLiteral("\u1161"),     QStringLiteral("\u11a8"),     QStringLiteral("\uac00"),
-        QStringLiteral("\u4e2d"),     QStringLiteral("\u00a9"),     QStringLiteral("\ufe0f"),
-        QStringLiteral("\U0001F469"), QStringLiteral("\U0001F1EB"), QStringLiteral("\U0001F1F7"),
-        QStringLiteral("\U0001F3FD"),
-    };
+    static const QStringList pieces = [] {
+        QStringList list{
+            QStringLiteral("a"),          QStringLiteral("Z"),          QStringLiteral(" "),
+            QStringLiteral("\u00e9"),     QStringLiteral("\u0301"),     QStringLiteral("\u200d"),
+            QStringLiteral("\u0903"),     QStringLiteral("\u0600"),     QStringLiteral("\u00ad"),
+            QStringLiteral("\r"),         QStringLiteral("\n"),         QStringLiteral("\u1100"),
+            QStringLiteral("\u1161"),     QStringLiteral("\u11a8"),     QStringLiteral("\uac00"),
+            QStringLiteral("\u4e2d"),     QStringLiteral("\u00a9"),     QStringLiteral("\ufe0f"),
+            QStringLiteral("\U0001F469"), QStringLiteral("\U0001F1EB"), QStringLiteral("\U0001F1F7"),
+            QStringLiteral("\U0001F3FD"), QStringLiteral("\t"),         QStringLiteral("\u0085"),
+        };
+        list << QString(70, u'x') << QString(130, u'\u00e9') << QString(66, u'\u4e2d');
+        return list;
+    }();
     return pieces;
 }
 

@@ -7,6 +7,7 @@
 #include "support/TextItem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <fcntl.h>
@@ -347,6 +348,40 @@ TEST_F(DatabaseTest, AbridgedItemsAreNeverWritten)
     }
     EXPECT_EQ(db.loadItem(whole.id), whole);
     EXPECT_EQ(db.loadItem(otherID.id), std::nullopt);
+}
+
+TEST_F(DatabaseTest, ACommitThatMakesTheLogLongLeavesTheCheckpointToTheRequest)
+{
+    // Over a thousand pages of log: the database file holds the text only
+    // once the log is copied back into it.
+    const QString bigText(4 * 1024 * 1024, u'k');
+    const qint64 bigBytes = 4 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        bool request;
+        int expectedRequests;
+        bool copiedAtCommit;
+    };
+    const Case cases[] = {
+        {"a request", true, 1, false},
+        {"the request taken back", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const fs::path directory = fs::path(folder.path().toStdString()) / "store";
+        Database db(directory);
+        int requests = 0;
+        db.setCheckpointRequest([&] { ++requests; });
+        if (!c.request) db.setCheckpointRequest({});
+        db.insert(textItem(QStringLiteral("short"), 10));
+        EXPECT_EQ(requests, 0); // a short log is no reason
+        db.insert(textItem(bigText, 20));
+        EXPECT_EQ(requests, c.expectedRequests);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(db.filePath().string())).size() >= bigBytes, c.copiedAtCommit);
+        db.checkpointPassive();
+        EXPECT_GE(QFileInfo(QString::fromStdString(db.filePath().string())).size(), bigBytes);
+    }
 }
 
 TEST_F(DatabaseTest, PinboardsLoadBySortOrderThenName)

@@ -122,6 +122,33 @@ void Database::configure()
     execute(QStringLiteral("PRAGMA secure_delete = ON;"));
 }
 
+void Database::setCheckpointRequest(std::function<void()> request)
+{
+    m_checkpointRequest = std::move(request);
+    if (!m_checkpointRequest) {
+        sqlite3_wal_autocheckpoint(m_handle, walCheckpointPages);
+        return;
+    }
+    // Replaces SQLite's automatic checkpoint, which is a hook of its own.
+    sqlite3_wal_hook(
+        m_handle,
+        [](void* self, sqlite3*, const char*, int pages) {
+            const Database* database = static_cast<const Database*>(self);
+            if (pages >= walCheckpointPages && database->m_checkpointRequest) database->m_checkpointRequest();
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void Database::checkpointPassive()
+{
+    // Busy only means that another connection checkpoints just now.
+    const int result = sqlite3_wal_checkpoint_v2(m_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (result != SQLITE_OK && result != SQLITE_BUSY)
+        throw DatabaseError::stepFailed(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE);"), sqliteMessage(m_handle),
+                                        sqlite3_extended_errcode(m_handle));
+}
+
 int Database::currentSchemaVersion()
 {
     Statement s(m_handle, QStringLiteral("PRAGMA user_version;"));

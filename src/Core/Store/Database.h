@@ -40,6 +40,15 @@ class Database {
     // How long a statement waits for another connection's lock before it
     // fails as busy (DatabaseError::isBusy); 3000 ms after opening.
     void setBusyTimeout(int milliseconds);
+    // From now on a commit that leaves the write-ahead log at least
+    // walCheckpointPages long calls the request, on the committing thread,
+    // instead of copying the log back into the file itself (SQLite's
+    // automatic checkpoint); no request puts the automatic checkpoint back.
+    void setCheckpointRequest(std::function<void()> request);
+    static constexpr int walCheckpointPages = 1000; // SQLite's own threshold
+    // Copies what it can of the write-ahead log into the file, without
+    // waiting for any lock.
+    void checkpointPassive();
     // For tests: from how many items on loadAll() reads on how many threads,
     // and what runs once every thread has begun its read, before loadAll()
     // checks that no other connection committed in the meantime.
@@ -77,6 +86,8 @@ class Database {
     static constexpr qsizetype roomForCaptures = 256;
 
     using Binder = std::function<void(Statement&)>;
+
+    std::function<void()> m_checkpointRequest;
 
     void configure();
     int currentSchemaVersion();

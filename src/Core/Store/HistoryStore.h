@@ -8,6 +8,7 @@
 #include "Core/Store/DatabaseError.h"
 #include "Core/Store/HistoryPruner.h"
 #include "Core/Store/VisibleItems.h"
+#include "Core/Store/WalCheckpointer.h"
 
 #include <QList>
 #include <QObject>
@@ -146,6 +147,8 @@ class HistoryStore : public QObject {
     void applyHistoryLimit();
     // Waits until pruned or cleared rows and files are gone from the disk.
     void waitForPruning() { m_pruner.waitForDone(); }
+    // Waits until the write-ahead log's checkpoints asked for so far ended.
+    void waitForCheckpoints() { m_checkpointer.waitForDone(); }
     // Captured copies in memory whose rows are not written yet.
     qsizetype unwrittenCount() const { return m_unwritten.size(); }
     // Deletions whose rows are still in the file, and whether a clear is.
@@ -293,6 +296,8 @@ class HistoryStore : public QObject {
     AppSettings& m_settings;
     QString m_imagesDirectory;
     HistoryPruner m_pruner;
+    // Destroyed before the pruner and after every write at quit.
+    WalCheckpointer m_checkpointer{m_database};
     Clock& m_clock;
     Scheduler& m_scheduler;
     std::function<QUuid()> m_newID = [] { return QUuid::createUuid(); };

@@ -53,9 +53,7 @@ void Statement::bindText(int position, const std::optional<QString>& text)
         check(sqlite3_bind_null(m_handle, position));
         return;
     }
-    const QByteArray utf8 = text->toUtf8();
-    check(sqlite3_bind_text64(m_handle, position, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                              SQLITE_UTF8));
+    bindKeptText(position, text->toUtf8());
 }
 
 void Statement::bindItemText(int position, const ItemText& text)
@@ -64,8 +62,14 @@ void Statement::bindItemText(int position, const ItemText& text)
         check(sqlite3_bind_null(m_handle, position));
         return;
     }
-    const QByteArray utf8 = text.toUtf8();
-    check(sqlite3_bind_text64(m_handle, position, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+    bindKeptText(position, text.toUtf8());
+}
+
+void Statement::bindKeptText(int position, QByteArray utf8)
+{
+    m_bound.append(std::move(utf8));
+    const QByteArray& kept = m_bound.last();
+    check(sqlite3_bind_text64(m_handle, position, kept.constData(), sqlite3_uint64(kept.size()), SQLITE_STATIC,
                               SQLITE_UTF8));
 }
 
@@ -76,8 +80,9 @@ void Statement::bindBlob(int position, const std::optional<QByteArray>& data)
     } else if (data->isEmpty()) {
         check(sqlite3_bind_zeroblob(m_handle, position, 0)); // empty, not NULL
     } else {
-        check(
-            sqlite3_bind_blob64(m_handle, position, data->constData(), sqlite3_uint64(data->size()), SQLITE_TRANSIENT));
+        m_bound.append(*data); // shared, not copied
+        check(sqlite3_bind_blob64(m_handle, position, m_bound.last().constData(), sqlite3_uint64(data->size()),
+                                  SQLITE_STATIC));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -53,10 +54,15 @@ class Statement {
     void finalize();
     void check(int result);
     [[noreturn]] void fail();
+    // Binds the bytes in place: SQLite reads them until the statement is
+    // finalized, so they are kept until then instead of copied (a captured
+    // text may be megabytes long).
+    void bindKeptText(int position, QByteArray utf8);
 
     sqlite3* m_db;
     sqlite3_stmt* m_handle = nullptr;
     QString m_sql;
+    QList<QByteArray> m_bound;
 };
 
 // SQLite's error text for the connection, or "unknown SQLite error".

@@ -193,7 +193,16 @@ XcbSelectionReader::Result XcbSelectionReader::convert(const QByteArray& target,
     xcb_flush(c);
     if (!reply) return result;
     result.type = reply->type;
-    if (reply->type == m_incr) return readIncremental(result, maxBytes, total);
+    if (reply->type == m_incr) {
+        // The INCR property holds a lower bound of the size: room for that
+        // much (never past the cap) spares the copies of a growing buffer.
+        if (xcb_get_property_value_length(reply.get()) >= 4) {
+            quint32 size = 0;
+            std::memcpy(&size, xcb_get_property_value(reply.get()), 4);
+            result.data.reserve(std::min<qsizetype>(size, maxBytes));
+        }
+        return readIncremental(result, maxBytes, total);
+    }
 
     result.data = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
                              xcb_get_property_value_length(reply.get()));
@@ -241,21 +250,28 @@ XcbSelectionReader::Result XcbSelectionReader::readIncremental(Result result, qs
         if (length == 0 && reply->bytes_after == 0) {
             xcb_delete_property(c, requestor, m_property);
             xcb_flush(c);
+            // An owner whose size hint was too large leaves no idle room.
+            if (result.data.capacity() - result.data.size() > 65536) result.data.squeeze();
             result.status = Status::ok;
             return result;
         }
         if (result.type == XCB_NONE) result.type = reply->type;
+        const bool overCap = reply->bytes_after > 0 || result.data.size() + length > maxBytes;
+        if (!overCap) {
+            // Asked for first: the owner sends the next chunk while this
+            // one is copied.
+            xcb_delete_property(c, requestor, m_property);
+            xcb_flush(c);
+        }
         result.data.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
-        if (reply->bytes_after > 0 || result.data.size() > maxBytes) {
-            // Over the cap: keep the prefix and abandon the transfer.
+        if (overCap) {
+            // Keep the prefix and abandon the transfer.
             result.data.truncate(maxBytes);
             result.truncated = true;
             result.status = Status::ok;
             createRequestor();
             return result;
         }
-        xcb_delete_property(c, requestor, m_property);
-        xcb_flush(c);
     }
 }
 
