@@ -284,6 +284,56 @@ TEST_F(HistoryStoreWritesTest, ARemovalTheFileWillNotTakeIsToldAndKeepsItsFiles)
     }
 }
 
+// Deleting a pinboard removes its copies like any deletion: while another
+// program holds the lock its rows wait in memory and its pictures stay, since
+// the rows would bring the pinboard back without them; a deletion the file
+// refuses is told and keeps both.
+TEST_F(HistoryStoreWritesTest, ADeletedPinboardsPicturesGoOnlyWithItsRows)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "locked, then let go");
+        const Pinboard board = pinboardRow(QStringLiteral("Work"), 1);
+        ClipboardItem picture = image(t0 + 1);
+        picture.pinboardID = board.id;
+        picture.sortOrder = 1;
+        const ClipboardItem history = text(QStringLiteral("history"), t0 + 2);
+        seed({picture, history});
+        HistoryStore& s = open();
+        QSignalSpy told(&s, &HistoryStore::itemsNotDeleted);
+        OtherConnection other(file());
+        if (refused)
+            failOn("DELETE", "pinboards");
+        else
+            lock(other);
+
+        LogCapture log;
+        s.deletePinboard(board.id);
+        EXPECT_TRUE(s.pinboards().isEmpty());
+        EXPECT_EQ(texts(s.items()), QStringList{"history"});
+        nextRetry();
+        EXPECT_EQ(stored().pinboards.size(), 1) << "the file still holds it";
+        EXPECT_TRUE(imageFileExists(picture.imageFileName)) << "its row still names it";
+        EXPECT_TRUE(imageFileExists(picture.thumbFileName));
+
+        if (refused) {
+            EXPECT_EQ(told.size(), 1) << log.lines().join(u'\n').toStdString();
+            EXPECT_EQ(s.unremovedCount(), 0);
+            EXPECT_EQ(storedItemIDs(), (QList<QUuid>{history.id, picture.id})) << "what the next launch shows";
+        } else {
+            ASSERT_EQ(other.exec("COMMIT;"), SQLITE_OK);
+            nextRetry();
+            EXPECT_EQ(s.unremovedCount(), 0);
+            EXPECT_TRUE(stored().pinboards.isEmpty());
+            EXPECT_EQ(storedItemIDs(), QList<QUuid>{history.id});
+            EXPECT_FALSE(imageFileExists(picture.imageFileName));
+            EXPECT_FALSE(imageFileExists(picture.thumbFileName));
+            EXPECT_TRUE(told.isEmpty());
+        }
+        store.reset();
+        execute("DROP TRIGGER IF EXISTS fail_DELETE_pinboards; DELETE FROM items; DELETE FROM pinboards;");
+    }
+}
+
 // A full disk: a copy that could not be kept is not shown as if it had been,
 // and the user hears of it once per run of failures. Refreshes of a stored
 // item stay (the item is kept, only its date is not).

@@ -251,6 +251,8 @@ class HistoryStore : public QObject {
     struct UnremovedItems {
         QList<ClipboardItem> items; // ids and file names are what counts
         double since;               // the first attempt (Clock)
+        // A deleted pinboard: its row and every copy it holds go together.
+        std::optional<QUuid> pinboardID = std::nullopt;
     };
     // A clear whose rows are still in the file.
     struct PendingClear {
@@ -271,8 +273,9 @@ class HistoryStore : public QObject {
     // kept in m_lockError); a failure has been logged and dealt with.
     WriteResult tryWrite(const UnwrittenItem& unwritten);
     WriteResult tryRemove(const UnremovedItems& unremoved);
-    // Deletes the rows of items gone from memory, then their files.
-    void deleteItemRows(const QList<ClipboardItem>& items);
+    // Deletes the rows of items gone from memory (with the pinboard's row
+    // when one is given), then their files.
+    void deleteItemRows(const QList<ClipboardItem>& items, const std::optional<QUuid>& pinboardID = std::nullopt);
     void keepUnwritten(UnwrittenItem unwritten);
     void retryPending();
     // True once the clear asked for has ended (done, or given up and told).
@@ -287,8 +290,9 @@ class HistoryStore : public QObject {
     void forgetUnwritten(const QSet<QUuid>& ids);
     // A new copy the database refused: out of memory and its files gone.
     void loseCopy(const ClipboardItem& item, const QString& reason);
-    // Deleted items whose rows stay: their files stay with them.
-    void keepRows(const DatabaseError& error);
+    // Deleted items (or a pinboard, `what`) whose rows stay: their files
+    // stay with them.
+    void keepRows(const DatabaseError& error, const QString& what);
     // One attempt at quit, in order, up to the first lock met.
     void writePendingAtQuit();
 

@@ -10,19 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QSet<QUuid> idSetOf(const QList<ClipboardItem>& items)
-{
-    QSet<QUuid> ids;
-    ids.reserve(items.size());
-    for (const ClipboardItem& item : items)
-        ids.insert(item.id);
-    return ids;
-}
-
-} // namespace
-
 void HistoryStore::addCapturedItem(ClipboardItem item)
 {
     item.pinboardID.reset();

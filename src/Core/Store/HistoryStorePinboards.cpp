@@ -1,12 +1,14 @@
 // Pinboards and pinboard copies. Creating, renaming and copying change the
-// published lists before writing the database; deleting asks the database
-// first. A copy is independent of its source: its own id, its own position on
-// the pinboard and its own image files.
+// published lists before writing the database; deleting changes memory and
+// then removes the rows as a deletion of items does, waiting for another
+// program's lock, the image files last. A copy is independent of its source:
+// its own id, its own position on the pinboard and its own image files.
 #include "Core/Models/PinboardColor.h"
 #include "Core/Models/UuidText.h"
 #include "Core/Store/Database.h"
 #include "Core/Store/HistoryStore.h"
 #include "Core/Store/ImageStorage.h"
+#include "Core/Store/ItemIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,24 +70,17 @@ void HistoryStore::deletePinboard(const QUuid& id)
     for (const ClipboardItem& item : std::as_const(m_items)) {
         if (item.pinboardID == id) copies.append(item);
     }
-    QList<ClipboardItem> removed = copies;
-    try {
-        QList<ClipboardItem> rows = m_database.deletePinboard(id);
-        if (!rows.isEmpty()) removed = std::move(rows);
-    } catch (const DatabaseError& error) {
-        log(QStringLiteral("failed to delete pinboard: ") + error.message());
-    }
-
-    QSet<QUuid> copyIDs;
-    for (const ClipboardItem& copy : std::as_const(copies))
-        copyIDs.insert(copy.id);
+    const QSet<QUuid> copyIDs = idSetOf(copies);
+    forgetUnwritten(copyIDs);
     willChangeItems();
     m_items.removeIf([&](const ClipboardItem& item) { return copyIDs.contains(item.id); });
     m_pinboards.removeIf(isThisPinboard);
     didChangeItems();
     didChangePinboards();
+    // Like a deletion of items: the rows wait for another program's lock,
+    // and the files go only after them.
+    deleteItemRows(copies, id);
 
-    deleteImageFiles(removed);
     if (m_selectedTab == PanelTab::pinboard(id)) setSelectedTab(PanelTab::clipboard());
     if (m_selectedItemID && !containsItem(*m_selectedItemID)) selectFirstVisibleItem();
 }

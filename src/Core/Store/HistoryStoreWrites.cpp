@@ -102,16 +102,17 @@ HistoryStore::WriteResult HistoryStore::tryWrite(const UnwrittenItem& unwritten)
     }
 }
 
-void HistoryStore::deleteItemRows(const QList<ClipboardItem>& items)
+void HistoryStore::deleteItemRows(const QList<ClipboardItem>& items, const std::optional<QUuid>& pinboardID)
 {
-    const UnremovedItems unremoved{items, m_clock.now()};
+    const UnremovedItems unremoved{items, m_clock.now(), pinboardID};
     if (isWaiting()) {
         m_unremoved.append(unremoved);
         scheduleRetry();
         return;
     }
     if (tryRemove(unremoved) == WriteResult::locked) {
-        log(QStringLiteral("failed to delete items: the database is busy; deleting them later"));
+        log(pinboardID ? QStringLiteral("failed to delete pinboard: the database is busy; deleting it later")
+                       : QStringLiteral("failed to delete items: the database is busy; deleting them later"));
         m_unremoved.append(unremoved);
         scheduleRetry();
     }
@@ -119,24 +120,31 @@ void HistoryStore::deleteItemRows(const QList<ClipboardItem>& items)
 
 HistoryStore::WriteResult HistoryStore::tryRemove(const UnremovedItems& unremoved)
 {
+    QList<ClipboardItem> removed = unremoved.items;
     try {
-        m_database.deleteItems(idsOf(unremoved.items));
+        if (unremoved.pinboardID) {
+            // The rows name the files, also of copies not in memory.
+            QList<ClipboardItem> rows = m_database.deletePinboard(*unremoved.pinboardID);
+            if (!rows.isEmpty()) removed = std::move(rows);
+        } else {
+            m_database.deleteItems(idsOf(unremoved.items));
+        }
     } catch (const DatabaseError& error) {
         if (error.isBusy()) {
             m_lockError = error;
             return WriteResult::locked;
         }
-        keepRows(error);
+        keepRows(error, unremoved.pinboardID ? QStringLiteral("pinboard") : QStringLiteral("items"));
         return WriteResult::failed;
     }
     m_keptRowsReported = false;
-    deleteImageFiles(unremoved.items);
+    deleteImageFiles(removed);
     return WriteResult::written;
 }
 
-void HistoryStore::keepRows(const DatabaseError& error)
+void HistoryStore::keepRows(const DatabaseError& error, const QString& what)
 {
-    log(QStringLiteral("failed to delete items: ") + error.message());
+    log(QStringLiteral("failed to delete ") + what + QStringLiteral(": ") + error.message());
     if (!std::exchange(m_keptRowsReported, true)) emit itemsNotDeleted(error.reason());
 }
 
@@ -220,7 +228,7 @@ void HistoryStore::dropExpired()
     const double now = m_clock.now();
     const auto expired = [&](double since) { return now - since >= writeRetryLimitSeconds; };
     if (m_unremoved.removeIf([&](const UnremovedItems& unremoved) { return expired(unremoved.since); }) > 0)
-        keepRows(error);
+        keepRows(error, QStringLiteral("items"));
     // The newest copy is the clipboard as it stands: it waits for the lock
     // to go, however long.
     for (qsizetype i = 0; i + 1 < m_unwritten.size();) {
