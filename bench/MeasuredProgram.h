@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace MeasuredProgram {
@@ -15,6 +16,23 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// "WHAT: median M ms, least L ms, most H ms, N rounds".
+inline void printSpread(const char* what, const std::vector<double>& values, const char* unit = "rounds")
+{
+    if (values.empty()) return;
+    std::printf("%s: median %.1f ms, least %.1f ms, most %.1f ms, %zu %s\n", what, median(values),
+                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
+                values.size(), unit);
+}
+
+// The program measured: KESTROVA_BINARY from the environment (an earlier
+// build, to compare), else the one this tool was built with.
+inline QString binary()
+{
+    const QString given = qEnvironmentVariable("KESTROVA_BINARY");
+    return given.isEmpty() ? QStringLiteral(KESTROVA_BINARY) : given;
 }
 
 // The program's home: its own history and the settings given (at least

@@ -45,6 +45,7 @@
 namespace {
 
 using MeasuredProgram::median;
+using MeasuredProgram::printSpread;
 using MeasuredProgram::Program;
 
 int fail(const char* why)
@@ -183,14 +184,6 @@ class TextOwner {
     QByteArray m_text;
 };
 
-// The program measured: KESTROVA_BINARY from the environment (an earlier
-// build, to compare), else this build's.
-QString kestrovaBinary()
-{
-    const QString given = qEnvironmentVariable("KESTROVA_BINARY");
-    return given.isEmpty() ? QStringLiteral(KESTROVA_BINARY) : given;
-}
-
 // The program's log, for a measurement that failed.
 int failWithLog(const QString& log, const char* why)
 {
@@ -226,7 +219,7 @@ int measureText(int rounds)
     TextOwner owner(server.displayName());
     if (!owner.isOpen()) return fail("cannot open the display");
     const QString log = home.path() + QStringLiteral("/kestrova.log");
-    const Program kestrova(kestrovaBinary(), {}, home.environment(server.displayName()), log);
+    const Program kestrova(MeasuredProgram::binary(), {}, home.environment(server.displayName()), log);
     if (!waitForLaunch(log, 20000)) return fail("the program did not start");
     QThread::msleep(500);
 
@@ -245,9 +238,7 @@ int measureText(int rounds)
         }
         delays.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("copy to stored: median %.1f ms, least %.1f ms, most %.1f ms, %d copies\n", median(delays),
-                *std::min_element(delays.begin(), delays.end()), *std::max_element(delays.begin(), delays.end()),
-                rounds);
+    printSpread("copy to stored", delays, "copies");
     return 0;
 }
 
@@ -272,7 +263,7 @@ int measureLaunch(const QString& historyDirectory, int launches)
 
         QElapsedTimer clock;
         clock.start();
-        const Program kestrova(kestrovaBinary(), {}, home.environment(server.displayName()), log);
+        const Program kestrova(MeasuredProgram::binary(), {}, home.environment(server.displayName()), log);
         double readyMs = -1;
         qint64 nextCopyMs = 0;
         int copy = 0;
@@ -319,7 +310,7 @@ int measureImage(int rounds, int width, int height)
     }
     const QString log = home.path() + QStringLiteral("/kestrova.log");
     const QProcessEnvironment environment = home.environment(server.displayName());
-    const Program kestrova(kestrovaBinary(), {}, environment, log);
+    const Program kestrova(MeasuredProgram::binary(), {}, environment, log);
     if (!waitForLaunch(log, 20000)) return fail("the program did not start");
     QThread::msleep(500);
 
@@ -409,13 +400,6 @@ class OwnerWatch {
     Atom m_clipboard = 0;
 };
 
-void printSpread(const char* what, const std::vector<double>& values)
-{
-    std::printf("%s: median %.1f ms, least %.1f ms, most %.1f ms, %zu rounds\n", what, median(values),
-                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
-                values.size());
-}
-
 int measureBigText(int rounds, int lines, const QString& historyDirectory)
 {
     Home home;
@@ -438,7 +422,7 @@ int measureBigText(int rounds, int lines, const QString& historyDirectory)
         if (!watch.isOpen()) return fail("cannot open the display");
         const QString log = home.path() + QStringLiteral("/kestrova.log");
         const QProcessEnvironment environment = home.environment(server.displayName());
-        const Program kestrova(kestrovaBinary(), {}, environment, log);
+        const Program kestrova(MeasuredProgram::binary(), {}, environment, log);
         if (!waitForLaunch(log, 30000)) return fail("the program did not start");
         // Past the search's warm-up over a loaded history.
         QThread::msleep(historyDirectory.isEmpty() ? 500 : 3000);

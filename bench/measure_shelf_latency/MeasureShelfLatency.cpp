@@ -172,12 +172,6 @@ int fail(const char* why)
     return 1;
 }
 
-QString binary()
-{
-    const QString given = qEnvironmentVariable("KESTROVA_BINARY");
-    return given.isEmpty() ? QStringLiteral(KESTROVA_BINARY) : given;
-}
-
 // Another program copies the text, with no window in front, and keeps the
 // clipboard until the next copy.
 std::unique_ptr<Program> copy(const char* text, const Home& home, const QProcessEnvironment& environment)
@@ -271,12 +265,8 @@ int measureTyping(int rounds, const Home& home, const QProcessEnvironment& envir
         }
         if (screen.isViewable(shelf)) return fail("the shelf did not hide");
     }
-    std::printf("first key to results on the rail: median %.1f ms (%.1f-%.1f), %d rounds\n", median(firsts),
-                *std::min_element(firsts.begin(), firsts.end()), *std::max_element(firsts.begin(), firsts.end()),
-                rounds);
-    std::printf("first key to the rail's last change: median %.1f ms (%.1f-%.1f), %d rounds\n", median(lasts),
-                *std::min_element(lasts.begin(), lasts.end()), *std::max_element(lasts.begin(), lasts.end()),
-                rounds);
+    MeasuredProgram::printSpread("first key to results on the rail", firsts);
+    MeasuredProgram::printSpread("first key to the rail's last change", lasts);
     return 0;
 }
 
@@ -299,7 +289,7 @@ int main(int argc, char** argv)
 
     // The program's log goes to a file, read until the hot key is registered.
     const QString log = home.path() + QStringLiteral("/kestrova.log");
-    const Program kestrova(binary(), {}, environment, log);
+    const Program kestrova(MeasuredProgram::binary(), {}, environment, log);
     auto logged = [&](const char* line) {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(line);

@@ -253,6 +253,8 @@ class HistoryStore : public QObject {
         double since;               // the first attempt (Clock)
         // A deleted pinboard: its row and every copy it holds go together.
         std::optional<QUuid> pinboardID = std::nullopt;
+        // What the log calls it.
+        QString subject() const { return pinboardID ? QStringLiteral("pinboard") : QStringLiteral("items"); }
     };
     // A clear whose rows are still in the file.
     struct PendingClear {
@@ -290,9 +292,9 @@ class HistoryStore : public QObject {
     void forgetUnwritten(const QSet<QUuid>& ids);
     // A new copy the database refused: out of memory and its files gone.
     void loseCopy(const ClipboardItem& item, const QString& reason);
-    // Deleted items (or a pinboard, `what`) whose rows stay: their files
-    // stay with them.
-    void keepRows(const DatabaseError& error, const QString& what);
+    // Deleted items (or a pinboard: the subject) whose rows stay: their
+    // files stay with them.
+    void keepRows(const DatabaseError& error, const QString& subject);
     // One attempt at quit, in order, up to the first lock met.
     void writePendingAtQuit();
 

@@ -111,8 +111,8 @@ void HistoryStore::deleteItemRows(const QList<ClipboardItem>& items, const std::
         return;
     }
     if (tryRemove(unremoved) == WriteResult::locked) {
-        log(pinboardID ? QStringLiteral("failed to delete pinboard: the database is busy; deleting it later")
-                       : QStringLiteral("failed to delete items: the database is busy; deleting them later"));
+        log(QStringLiteral("failed to delete ") + unremoved.subject() + QStringLiteral(": the database is busy; ") +
+            (pinboardID ? QStringLiteral("deleting it later") : QStringLiteral("deleting them later")));
         m_unremoved.append(unremoved);
         scheduleRetry();
     }
@@ -134,7 +134,7 @@ HistoryStore::WriteResult HistoryStore::tryRemove(const UnremovedItems& unremove
             m_lockError = error;
             return WriteResult::locked;
         }
-        keepRows(error, unremoved.pinboardID ? QStringLiteral("pinboard") : QStringLiteral("items"));
+        keepRows(error, unremoved.subject());
         return WriteResult::failed;
     }
     m_keptRowsReported = false;
@@ -142,9 +142,9 @@ HistoryStore::WriteResult HistoryStore::tryRemove(const UnremovedItems& unremove
     return WriteResult::written;
 }
 
-void HistoryStore::keepRows(const DatabaseError& error, const QString& what)
+void HistoryStore::keepRows(const DatabaseError& error, const QString& subject)
 {
-    log(QStringLiteral("failed to delete ") + what + QStringLiteral(": ") + error.message());
+    log(QStringLiteral("failed to delete ") + subject + QStringLiteral(": ") + error.message());
     if (!std::exchange(m_keptRowsReported, true)) emit itemsNotDeleted(error.reason());
 }
 
